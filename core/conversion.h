@@ -1,0 +1,56 @@
+// Convertir's conversion core: the catalogue of units and the rule that turns a typed value
+// into a result text. Plain C++20, no Qt, so the window, the tests and the benchmarks share it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace convertir {
+
+inline constexpr int categoryCount = 8;
+inline constexpr int directionCount = 6;
+inline constexpr int fullPrecision = 15;
+
+// Cells addressed as grid[category][direction]; unlisted cells stay empty ("" or 0.0).
+template <typename T>
+using Grid = std::array<std::array<T, directionCount>, categoryCount>;
+using TextGrid = Grid<std::string>;
+using FactorGrid = Grid<double>;
+
+// One row of the category list: its display text and its highest direction index, as text.
+struct Category
+{
+    std::string_view text;
+    std::string_view highestDirection;
+};
+
+// The eight categories in list order, "Presión" first.
+const std::array<Category, categoryCount> &categories();
+
+// Fills the three grids with the catalogue's 24 directions; other cells are left as they are.
+void buildGrids(TextGrid &Textos, FactorGrid &Factores, TextGrid &Sufijos);
+
+// Read-only look-ups into the compiled-in catalogue; empty for cells it does not list.
+bool inGrid(int category, int direction);
+std::string_view caption(int category, int direction);
+double factor(int category, int direction);
+std::string_view suffix(int category, int direction);
+
+// Reads the longest number at the front of `text`, never failing: leading spaces and tabs,
+// an optional sign, digits with one "." or "," and an optional exponent. No number reads 0;
+// beyond a double's range reads ±infinity, below it 0. Independent of the C locale.
+double readNumber(std::string_view text);
+
+// `value` with `significantDigits` (1 to 17) digits, shortest form, as "%.*g" writes it in
+// the C locale; negative zero is written "0".
+std::string renderNumber(double value, int significantDigits = fullPrecision);
+
+// The result text for `entry` in the given cell of the grids, e.g. "0.02953 inc Hg".
+// Empty when the cell lies outside the grids or the result is not finite.
+std::optional<std::string> convert(std::string_view entry, int category, int direction,
+                                   const FactorGrid &Factores, const TextGrid &Sufijos,
+                                   int significantDigits = fullPrecision);
+
+} // namespace convertir

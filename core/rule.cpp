@@ -1,0 +1,164 @@
+// The conversion rule: read the typed value, convert it, write the result with its unit.
+#include "conversion.h"
+
+#include <algorithm>    // std::clamp
+#include <charconv>     // std::from_chars, std::to_chars
+#include <cmath>        // std::isfinite
+#include <limits>       // infinity
+#include <system_error> // std::errc
+
+namespace convertir {
+namespace {
+
+constexpr int temperature = 7;
+constexpr int fahrenheitToCelsius = 0;
+constexpr int celsiusToFahrenheit = 1;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the parts of the number at the front of a text lie.
+struct NumberShape
+{
+    std::size_t begin = 0;      // the sign, or the first digit or separator
+    std::size_t mantissa = 0;   // just after the sign
+    std::size_t separator = std::string_view::npos;
+    std::size_t mantissaEnd = 0;
+    std::size_t end = 0;        // past the exponent when there is one
+    bool negative = false;
+    bool hasDigits = false;
+};
+
+std::size_t skipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+NumberShape scan(std::string_view text)
+{
+    NumberShape shape;
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return shape;
+    shape.begin = i;
+    if (text[i] == '+' || text[i] == '-') {
+        shape.negative = text[i] == '-';
+        ++i;
+    }
+    shape.mantissa = i;
+    i = skipDigits(text, i);
+    shape.hasDigits = i > shape.mantissa;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        shape.separator = i;
+        const std::size_t fraction = i + 1;
+        i = skipDigits(text, fraction);
+        shape.hasDigits = shape.hasDigits || i > fraction;
+    }
+    shape.mantissaEnd = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        const std::size_t exponentEnd = skipDigits(text, j);
+        if (exponentEnd > j)
+            i = exponentEnd;
+    }
+    shape.end = i;
+    return shape;
+}
+
+// The power of ten of the number's first significant digit; only its sign matters, to tell
+// an overflow from an underflow, so the exponent saturates instead of wrapping.
+long long decimalMagnitude(std::string_view text, const NumberShape &shape)
+{
+    constexpr long long saturation = 1'000'000;
+    long long magnitude = 0;
+    const std::size_t intEnd = std::min(shape.separator, shape.mantissaEnd);
+    const std::size_t first = text.find_first_not_of("0.,", shape.mantissa);
+    if (first < intEnd)
+        magnitude = static_cast<long long>(intEnd - first) - 1;
+    else if (first < shape.mantissaEnd)
+        magnitude = -static_cast<long long>(first - shape.separator);
+
+    if (shape.end > shape.mantissaEnd) {
+        std::size_t i = shape.mantissaEnd + 1;
+        const bool negativeExponent = text[i] == '-';
+        if (text[i] == '+' || text[i] == '-')
+            ++i;
+        long long exponent = 0;
+        for (; i < shape.end; ++i)
+            exponent = std::min(saturation, exponent * 10 + (text[i] - '0'));
+        magnitude += negativeExponent ? -exponent : exponent;
+    }
+    return magnitude;
+}
+
+double outOfRange(std::string_view text, const NumberShape &shape)
+{
+    const double huge = std::numeric_limits<double>::infinity();
+    const double magnitude = decimalMagnitude(text, shape) >= 0 ? huge : 0.0;
+    return shape.negative ? -magnitude : magnitude;
+}
+
+double compute(double value, int category, int direction, const FactorGrid &Factores)
+{
+    if (category == temperature && direction == fahrenheitToCelsius)
+        return (value - 32.0) / 1.8;
+    if (category == temperature && direction == celsiusToFahrenheit)
+        return value * 1.8 + 32.0;
+    return value * Factores[category][direction];
+}
+
+} // namespace
+
+double readNumber(std::string_view text)
+{
+    const NumberShape shape = scan(text);
+    if (!shape.hasDigits)
+        return 0.0;
+
+    // std::from_chars takes neither a leading "+" nor a decimal comma.
+    std::string_view number = text.substr(shape.begin, shape.end - shape.begin);
+    if (!shape.negative)
+        number = text.substr(shape.mantissa, shape.end - shape.mantissa);
+    std::string withPoint;
+    if (shape.separator != std::string_view::npos && text[shape.separator] == ',') {
+        withPoint.assign(number);
+        withPoint[shape.separator - (number.data() - text.data())] = '.';
+        number = withPoint;
+    }
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return outOfRange(text, shape);
+    return value;
+}
+
+std::string renderNumber(double value, int significantDigits)
+{
+    if (value == 0.0)
+        value = 0.0; // negative zero reads as plain zero
+    // 17 digits render any double exactly; the buffer fits the longest such text.
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::general,
+                                            std::clamp(significantDigits, 1, 17));
+    return {buffer.data(), end};
+}
+
+std::optional<std::string> convert(std::string_view entry, int category, int direction,
+                                   const FactorGrid &Factores, const TextGrid &Sufijos,
+                                   int significantDigits)
+{
+    if (!inGrid(category, direction))
+        return std::nullopt;
+    const double result = compute(readNumber(entry), category, direction, Factores);
+    if (!std::isfinite(result))
+        return std::nullopt;
+    // The rendering never puts blanks around the number, so there is nothing to trim.
+    return renderNumber(result, significantDigits) + Sufijos[category][direction];
+}
+
+} // namespace convertir
