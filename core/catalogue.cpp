@@ -41,8 +41,7 @@ constexpr std::array<Cell, 24> cells{{
     {7, 1, "Grados C (Celsius) -> Grados F (Farenheit)", 0.0, " °F"},
 }};
 
-template <typename T>
-using ViewGrid = std::array<std::array<T, directionCount>, categoryCount>;
+template <typename T> using ViewGrid = std::array<std::array<T, directionCount>, categoryCount>;
 
 struct CompiledGrids
 {

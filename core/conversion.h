@@ -14,8 +14,7 @@ inline constexpr int directionCount = 6;
 inline constexpr int fullPrecision = 15;
 
 // Cells addressed as grid[category][direction]; unlisted cells stay empty ("" or 0.0).
-template <typename T>
-using Grid = std::array<std::array<T, directionCount>, categoryCount>;
+template <typename T> using Grid = std::array<std::array<T, directionCount>, categoryCount>;
 using TextGrid = Grid<std::string>;
 using FactorGrid = Grid<double>;
 

@@ -14,16 +14,19 @@ constexpr int temperature = 7;
 constexpr int fahrenheitToCelsius = 0;
 constexpr int celsiusToFahrenheit = 1;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Where the parts of the number at the front of a text lie.
 struct NumberShape
 {
-    std::size_t begin = 0;      // the sign, or the first digit or separator
-    std::size_t mantissa = 0;   // just after the sign
+    std::size_t begin = 0;    // the sign, or the first digit or separator
+    std::size_t mantissa = 0; // just after the sign
     std::size_t separator = std::string_view::npos;
     std::size_t mantissaEnd = 0;
-    std::size_t end = 0;        // past the exponent when there is one
+    std::size_t end = 0; // past the exponent when there is one
     bool negative = false;
     bool hasDigits = false;
 };
@@ -142,9 +145,9 @@ std::string renderNumber(double value, int significantDigits)
         value = 0.0; // negative zero reads as plain zero
     // 17 digits render any double exactly; the buffer fits the longest such text.
     std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::general,
-                                            std::clamp(significantDigits, 1, 17));
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                      std::chars_format::general, std::clamp(significantDigits, 1, 17));
     return {buffer.data(), end};
 }
 

@@ -31,7 +31,10 @@ struct Catalogue
     }
 };
 
-std::string mebibyteOf(char fill) { return std::string(std::size_t{1} << 20, fill); }
+std::string mebibyteOf(char fill)
+{
+    return std::string(std::size_t{1} << 20, fill);
+}
 
 } // namespace
 
@@ -191,8 +194,7 @@ void TestRule::rendering_data()
     QTest::newRow("negative") << -40.0 << 15 << "-40";
     QTest::newRow("negative zero") << -0.0 << 15 << "0";
     QTest::newRow("subnormal") << 5e-324 << 15 << "4.94065645841247e-324";
-    QTest::newRow("largest") << std::numeric_limits<double>::max() << 15
-                             << "1.79769313486232e+308";
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << 15 << "1.79769313486232e+308";
     QTest::newRow("six digits") << 100.0 / 1.8 - 32.0 / 1.8 << 6 << "37.7778";
     QTest::newRow("digits clamped low") << 37.7 << 0 << "4e+01";
     QTest::newRow("digits clamped high") << 0.1 << 99 << "0.10000000000000001";

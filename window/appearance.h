@@ -1,0 +1,42 @@
+// How Convertir looks on any desktop: Fusion with its light palette, the window's fonts
+// and colours, its pictures, and Qt's own texts in Spanish.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+#include <optional>
+
+class QApplication;
+class QWidget;
+
+namespace appearance {
+
+inline constexpr QColor lightYellow{255, 255, 192};
+inline constexpr QColor navy{0, 0, 128};
+inline constexpr QColor blue{0, 0, 192};
+inline constexpr QColor red{255, 0, 0};
+inline constexpr QColor darkOrange{192, 64, 0};
+inline constexpr QColor resultBack{255, 255, 255}; // the classic caption-text colour
+inline constexpr int resultIndent = 3;             // pixels between R's text and its border
+
+enum class Weight { Bold, Italic };
+
+// Colours and font of one control; an unset member keeps the standard one.
+struct Look
+{
+    std::optional<QColor> back = std::nullopt;
+    std::optional<QColor> fore = std::nullopt;
+    std::optional<QFont> font = std::nullopt;
+};
+
+void setUpApplication(QApplication &application);
+void paint(QWidget *widget, const Look &look);
+QFont sansSerif(double points, Weight weight);
+QFont dialogFont();
+QIcon windowIcon();
+QPixmap banner();
+
+} // namespace appearance

@@ -1,0 +1,349 @@
+// The converter window: its controls as designed, its start-up, and its event handlers.
+#include "form1.h"
+
+#include "appearance.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm> // std::clamp
+#include <cmath>     // std::lround
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int escapeKey = 27;
+
+// Geometry is designed in twips; the window's client area is 7605 by 3720 of them.
+constexpr int clientWidth = 7605;
+constexpr int clientHeight = 3720;
+constexpr int windowTop = 500;
+
+struct Twips
+{
+    int left, top, width, height;
+};
+
+constexpr Twips valorBox{0, 240, 3615, 420};
+constexpr Twips frameBox{30, 660, 3585, 2265}; // the boxes below it are relative to it
+constexpr Twips ccuBox{2880, 270, 330, 420};
+constexpr Twips cuniBox{30, 270, 3495, 420};
+constexpr Twips label3Box{3735, 3420, 3060, 195};
+constexpr Twips imageBox{3660, 210, 3870, 3165};
+constexpr Twips label2Box{30, 2970, 3045, 255};
+constexpr Twips label1Box{30, 0, 2265, 255};
+constexpr Twips resultBox{0, 3210, 3615, 420};
+
+constexpr Twips optionBox(int index)
+{
+    return {30, 750 + 240 * index, 3495, index == 0 ? 270 : 240};
+}
+
+// The one place twips become pixels: 15 to a pixel at 96 dpi, Qt scales for denser screens.
+int pixels(double twips)
+{
+    return qRound(twips / 15.0);
+}
+
+QRect pixels(const Twips &box)
+{
+    return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+int keyAscii(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return escapeKey;
+    return event->text().isEmpty() ? 0 : event->text().front().unicode();
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    createControls();
+    placeControls();
+    paintControls();
+    orderFocus();
+    describeForAssistiveTechnology();
+    Form_Load();
+    connectEvents();
+}
+
+void Form1::createControls()
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Convertir"_s);
+    setWindowIcon(appearance::windowIcon());
+
+    Valor = new QLineEdit(this);
+    Frame1 = new QGroupBox(u"Unidad de"_s, this);
+    CCU = new QComboBox(Frame1);
+    CCU->setVisible(false); // it only counts directions; the user never sees it
+    for (int index = convertir::directionCount - 1; index >= 0; --index) {
+        OPUni[index] = new QRadioButton(u"Option1"_s, Frame1);
+        OPUni[index]->setObjectName(u"OPUni_%1"_s.arg(index));
+        OPUni[index]->setVisible(false);
+    }
+    CUni = new QComboBox(Frame1); // not editable: typing cannot leave it without a category
+    Label3 = new QLabel(u"Made by: the Convertir developers"_s, this);
+    Image1 = new QLabel(this);
+    Image1->setPixmap(appearance::banner());
+    Image1->setScaledContents(true);
+    Label2 = new QLabel(u"Resultado de la Conversión"_s, this);
+    Label1 = new QLabel(u"Valor a Convertir"_s, this);
+    R = new QLabel(this);
+    // A one-pixel sunken border: a plain one would take the text's orange.
+    R->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    R->setLineWidth(1);
+    R->setTextInteractionFlags(Qt::TextSelectableByMouse); // copy, but no tab stop
+
+    Valor->setObjectName(u"Valor"_s);
+    Frame1->setObjectName(u"Frame1"_s);
+    CCU->setObjectName(u"CCU"_s);
+    CUni->setObjectName(u"CUni"_s);
+    Label3->setObjectName(u"Label3"_s);
+    Image1->setObjectName(u"Image1"_s);
+    Label2->setObjectName(u"Label2"_s);
+    Label1->setObjectName(u"Label1"_s);
+    R->setObjectName(u"R"_s);
+}
+
+void Form1::placeControls()
+{
+    // Fixed positions: resizing the window leaves every control where it is.
+    resize(pixels(clientWidth), pixels(clientHeight));
+    Valor->setGeometry(pixels(valorBox));
+    Frame1->setGeometry(pixels(frameBox));
+    CCU->setGeometry(pixels(ccuBox));
+    for (int index = 0; index < convertir::directionCount; ++index)
+        OPUni[index]->setGeometry(pixels(optionBox(index)));
+    CUni->setGeometry(pixels(cuniBox));
+    Label3->setGeometry(pixels(label3Box));
+    Image1->setGeometry(pixels(imageBox));
+    Label2->setGeometry(pixels(label2Box));
+    Label1->setGeometry(pixels(label1Box));
+    R->setGeometry(pixels(resultBox));
+}
+
+void Form1::paintControls()
+{
+    using namespace appearance;
+    paint(this, {.back = lightYellow});
+    paint(Valor, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
+    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    paint(Frame1, {.back = lightYellow, .fore = blue, .font = sansSerif(12, Weight::Bold)});
+    paint(CCU, {.font = sansSerif(12, Weight::Bold)});
+    for (QRadioButton *option : OPUni)
+        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont()});
+    paint(CUni, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
+    paint(Label3, {.back = lightYellow, .fore = red, .font = sansSerif(8.25, Weight::Italic)});
+    paint(Label2, {.back = lightYellow, .fore = blue, .font = sansSerif(9.75, Weight::Bold)});
+    paint(Label1, {.back = lightYellow, .fore = blue, .font = sansSerif(9.75, Weight::Bold)});
+    paint(R, {.back = resultBack, .fore = darkOrange, .font = sansSerif(12, Weight::Bold)});
+    R->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    R->setIndent(resultIndent);
+}
+
+void Form1::orderFocus()
+{
+    // Labels, the frame and the image take no focus, so the chain is value, list, options.
+    QWidget::setTabOrder(Valor, CUni);
+    QWidget::setTabOrder(CUni, OPUni.front());
+    for (int index = 1; index < convertir::directionCount; ++index)
+        QWidget::setTabOrder(OPUni[index - 1], OPUni[index]);
+    CCU->setFocusPolicy(Qt::NoFocus);
+    Valor->setFocus(); // the window opens ready for a value
+}
+
+void Form1::describeForAssistiveTechnology()
+{
+    Label1->setBuddy(Valor);
+    // A fixed name would hide R's text from screen readers; they read the result as its name.
+    R->setAccessibleDescription(Label2->text());
+    Image1->setAccessibleName(u"Avión sobre el horizonte"_s);
+    Image1->setAccessibleDescription(u"Ilustración decorativa"_s);
+}
+
+void Form1::connectEvents()
+{
+    connect(CUni, &QComboBox::activated, this, &Form1::CUni_Click);
+    connect(CCU, &QComboBox::currentIndexChanged, this, &Form1::CCU_Click);
+    for (int index = 0; index < convertir::directionCount; ++index) {
+        connect(OPUni[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+            if (checked)
+                OPUni_Click(index);
+        });
+        OPUni[index]->installEventFilter(this);
+    }
+    Valor->installEventFilter(this);
+    CUni->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int KeyAscii = keyAscii(static_cast<QKeyEvent *>(event));
+        if (watched == Valor)
+            Valor_KeyPress(KeyAscii);
+        else if (watched == CUni)
+            CUni_KeyPress(KeyAscii);
+        else if (const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
+                 option != OPUni.end())
+            OPUni_KeyPress(int(option - OPUni.begin()), KeyAscii);
+    } else if (event->type() == QEvent::FocusOut && watched == Valor) {
+        // A popup opening or another window taking over is not the user leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Valor_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    Form_KeyPress(keyAscii(event));
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::Form_Load()
+{
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    const double screenWidth = screen.width() * 15.0;
+    const double windowWidth = frameGeometry().width() * 15.0;
+    move(screen.x() + pixels((screenWidth - windowWidth) / 2), screen.y() + pixels(windowTop));
+
+    // Filling would select the first row of each list; nothing is picked until the user does.
+    CUni->clear();
+    CCU->clear();
+    for (const convertir::Category &category : convertir::categories()) {
+        CUni->addItem(fromUtf8(category.text));
+        CCU->addItem(fromUtf8(category.highestDirection));
+    }
+    CUni->setCurrentIndex(-1);
+    CCU->setCurrentIndex(-1);
+
+    convertir::buildGrids(Textos, Factores, Sufijos);
+}
+
+void Form1::Form_KeyPress(int KeyAscii)
+{
+    closeOnEscape(KeyAscii);
+}
+
+void Form1::Valor_KeyPress(int KeyAscii)
+{
+    closeOnEscape(KeyAscii);
+}
+
+void Form1::CUni_KeyPress(int KeyAscii)
+{
+    closeOnEscape(KeyAscii);
+}
+
+void Form1::OPUni_KeyPress(int Index, int KeyAscii)
+{
+    Q_UNUSED(Index);
+    closeOnEscape(KeyAscii);
+}
+
+void Form1::CUni_Click()
+{
+    CCU->setCurrentIndex(CUni->currentIndex()); // raises CCU_Click when the row changes
+    showResult({}, {});
+}
+
+void Form1::CCU_Click()
+{
+    for (QRadioButton *option : OPUni) {
+        uncheck(option);
+        option->setVisible(false);
+    }
+    const int category = CCU->currentIndex();
+    if (category < 0)
+        return;
+    for (int index = 0; index <= highestDirection(); ++index) {
+        OPUni[index]->setText(QString::fromStdString(Textos[category][index]));
+        OPUni[index]->setVisible(true);
+    }
+}
+
+void Form1::OPUni_Click(int Index)
+{
+    convertValue(Index);
+}
+
+void Form1::Valor_LostFocus()
+{
+    if (CCU->currentText().isEmpty())
+        return;
+    for (int index = 0; index <= highestDirection(); ++index) {
+        if (OPUni[index]->isChecked())
+            convertValue(index);
+    }
+}
+
+void Form1::convertValue(int direction)
+{
+    const std::string entry = Valor->text().toStdString();
+    const int category = CUni->currentIndex();
+    const auto convert = [&](int digits) {
+        return convertir::convert(entry, category, direction, Factores, Sufijos, digits);
+    };
+
+    const std::optional<std::string> full = convert(convertir::fullPrecision);
+    if (!full) {
+        showResult({}, {});
+        return;
+    }
+    // A long result loses digits rather than being cut off; the tooltip keeps all of them.
+    const QString fullText = QString::fromStdString(*full);
+    const int room = R->contentsRect().width() - R->indent();
+    QString text = fullText;
+    for (int digits = convertir::fullPrecision - 1;
+         digits >= fewestDigits && R->fontMetrics().horizontalAdvance(text) > room; --digits)
+        text = QString::fromStdString(convert(digits).value_or(std::string{}));
+    showResult(text, fullText);
+}
+
+void Form1::showResult(const QString &text, const QString &fullText)
+{
+    R->setText(text);
+    R->setToolTip(text == fullText ? QString() : fullText);
+    QAccessibleEvent event(R, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+int Form1::highestDirection() const
+{
+    const long highest = std::lround(convertir::readNumber(CCU->currentText().toStdString()));
+    return int(std::clamp(highest, 0L, long(convertir::directionCount - 1)));
+}
+
+void Form1::uncheck(QRadioButton *option)
+{
+    // An exclusive group refuses to uncheck its checked button; lift the rule for a moment.
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+void Form1::closeOnEscape(int KeyAscii)
+{
+    if (KeyAscii == escapeKey)
+        close();
+}

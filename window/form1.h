@@ -1,0 +1,73 @@
+// Convertir's one window: a value box, a category list with its direction options, the
+// result, and a banner. Picking a category copies its row into the hidden list CCU, whose
+// selection change rebuilds the options from Textos; checking an option, or leaving the
+// value box while one is checked, converts through the core's rule into R.
+#pragma once
+
+#include "conversion.h"
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    QLineEdit *Valor = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QComboBox *CCU = nullptr;
+    std::array<QRadioButton *, convertir::directionCount> OPUni{};
+    QComboBox *CUni = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *R = nullptr;
+
+    convertir::TextGrid Textos;
+    convertir::FactorGrid Factores;
+    convertir::TextGrid Sufijos;
+
+    // The shortest number of significant digits R falls back to before a result fits.
+    static constexpr int fewestDigits = 6;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void placeControls();
+    void paintControls();
+    void orderFocus();
+    void describeForAssistiveTechnology();
+    void connectEvents();
+
+    void Form_Load();
+    void Form_KeyPress(int KeyAscii);
+    void Valor_KeyPress(int KeyAscii);
+    void CUni_KeyPress(int KeyAscii);
+    void OPUni_KeyPress(int Index, int KeyAscii);
+    void CUni_Click();
+    void CCU_Click();
+    void OPUni_Click(int Index);
+    void Valor_LostFocus();
+
+    void convertValue(int direction);
+    void showResult(const QString &text, const QString &fullText);
+    int highestDirection() const;
+    void uncheck(QRadioButton *option);
+    void closeOnEscape(int KeyAscii);
+};
