@@ -104,7 +104,7 @@ def ground(img, rng):
 
 def runway(draw):
     def across(y, offset):
-        """X where a line through the vanishing point meets row y, `offset` from the axis at the bottom."""
+        """X on row y of the line from the vanishing point to `offset` from the axis at the bottom."""
         return VANISH_X + offset * (y - HORIZON) / (H - HORIZON)
 
     bottom_half = 0.34 * W
@@ -160,7 +160,8 @@ def aircraft(img, x, y, length, climb_deg):
     trail = Image.new("L", (W, H), 0)
     tail_x, tail_y = place([(-55, 0)])[0]
     ImageDraw.Draw(trail).line(
-        [(tail_x, tail_y), (tail_x - 180 * SCALE * math.cos(a), tail_y - 180 * SCALE * math.sin(a))],
+        [(tail_x, tail_y),
+         (tail_x - 180 * SCALE * math.cos(a), tail_y - 180 * SCALE * math.sin(a))],
         fill=90, width=3 * SCALE)
     img.paste((255, 255, 255), (0, 0), trail.filter(ImageFilter.GaussianBlur(3 * SCALE)))
 
@@ -178,7 +179,7 @@ def aircraft(img, x, y, length, climb_deg):
 
 
 def grain(img, rng):
-    """Adds a little noise, heavier on the grass, so it reads as texture and gradients do not band."""
+    """Adds a little noise, heavier on the grass: it reads as texture, and gradients do not band."""
     values = bytes(max(0, min(255, round(rng.gauss(128, 40)))) for _ in range(WIDTH * HEIGHT))
     noise = Image.frombytes("L", img.size, values).convert("RGB")
     weight = Image.new("L", img.size, 18)

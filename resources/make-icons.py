@@ -47,7 +47,8 @@ def layout(size):
     radius = min(client[2] - client[0], client[3] - client[1]) * 0.36
     button = max(1, round(title * 0.5))
     gap = max(1, round(title * 0.25))
-    buttons = [(inner_right - gap - (i + 1) * button - i * gap, top + border + (title - button) // 2)
+    button_top = top + border + (title - button) // 2
+    buttons = [(inner_right - gap - (i + 1) * button - i * gap, button_top)
                for i in range(3 if size >= 32 else 1)]
     return {
         "outer": (left, top, right, bottom),
@@ -115,8 +116,10 @@ def svg():
     for k in range(-4, 5):
         a = math.radians(k * 30)
         outer, inner = r - rim * 1.5, r - rim * 1.5 - r * 0.18
-        ticks.append(f'    <line x1="{cx + math.sin(a) * inner:.2f}" y1="{cy - math.cos(a) * inner:.2f}" '
-                     f'x2="{cx + math.sin(a) * outer:.2f}" y2="{cy - math.cos(a) * outer:.2f}"/>')
+        ticks.append(f'    <line x1="{cx + math.sin(a) * inner:.2f}" '
+                     f'y1="{cy - math.cos(a) * inner:.2f}" '
+                     f'x2="{cx + math.sin(a) * outer:.2f}" '
+                     f'y2="{cy - math.cos(a) * outer:.2f}"/>')
     buttons = [f'  <rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" '
                f'fill="{hexa(*(CLOSE if i == 0 else BUTTON))}"/>'
                for i, (x0, y0, x1, y1) in enumerate(box["buttons"])]
@@ -133,11 +136,13 @@ def svg():
   <rect x="{tl}" y="{tt}" width="{tr - tl}" height="{tb - tt}" fill="url(#title)"/>
 {chr(10).join(buttons)}
   <rect x="{cl}" y="{ct}" width="{cr - cl}" height="{cb - ct}" fill="{hexa(*CLIENT)}"/>
-  <circle cx="{cx:g}" cy="{cy:g}" r="{r - rim / 2:.2f}" fill="{hexa(*FACE)}" stroke="{hexa(*RIM)}" stroke-width="{rim}"/>
+  <circle cx="{cx:g}" cy="{cy:g}" r="{r - rim / 2:.2f}" fill="{hexa(*FACE)}"
+          stroke="{hexa(*RIM)}" stroke-width="{rim}"/>
   <g stroke="{hexa(*RIM)}" stroke-width="{r * 0.06:.2f}" stroke-linecap="round">
 {chr(10).join(ticks)}
   </g>
-  <line x1="{cx:g}" y1="{cy:g}" x2="{nx:.2f}" y2="{ny:.2f}" stroke="{hexa(*NEEDLE)}" stroke-width="{r * 0.14:.2f}" stroke-linecap="round"/>
+  <line x1="{cx:g}" y1="{cy:g}" x2="{nx:.2f}" y2="{ny:.2f}"
+        stroke="{hexa(*NEEDLE)}" stroke-width="{r * 0.14:.2f}" stroke-linecap="round"/>
   <circle cx="{cx:g}" cy="{cy:g}" r="{r * 0.14:.2f}" fill="{hexa(*RIM)}"/>
 </svg>
 """
