@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
@@ -53,8 +55,11 @@ void paint(QWidget *widget, const Look &look)
     }
     if (look.fore) {
         palette.setColor(QPalette::WindowText, *look.fore);
-        palette.setColor(QPalette::Text, *look.fore);
-        palette.setColor(QPalette::ButtonText, *look.fore);
+        // Entry boxes and lists draw their text in these; a frame's must not reach its lists.
+        if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)) {
+            palette.setColor(QPalette::Text, *look.fore);
+            palette.setColor(QPalette::ButtonText, *look.fore);
+        }
     }
     widget->setPalette(palette);
     if (look.font)
@@ -65,6 +70,8 @@ QFont sansSerif(double points, Weight weight)
 {
     QFont font(designFamily);
     font.setStyleHint(QFont::SansSerif);
+    // Unhinted advances: text is as wide on every desktop, whatever its hinting settings.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setPointSizeF(points);
     font.setWeight(weight == Weight::Bold ? QFont::Bold : QFont::Normal);
     font.setItalic(weight == Weight::Italic);

@@ -222,6 +222,7 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::Form_Load()
 {
+    create(); // a native window tells its frame, where the platform knows it before mapping
     const QRect screen = QApplication::primaryScreen()->geometry();
     const double screenWidth = screen.width() * 15.0;
     const double windowWidth = frameGeometry().width() * 15.0;

@@ -1,0 +1,770 @@
+// The converter window, driven as a user drives it: real key and mouse events through QTest.
+#include "appearance.h"
+#include "conversion.h"
+#include "form1.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+#include <memory>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Twips
+{
+    int left, top, width, height;
+};
+
+QRect pixelsOf(Twips t)
+{
+    const auto px = [](int twips) { return qRound(twips / 15.0); };
+    return {px(t.left), px(t.top), px(t.width), px(t.height)};
+}
+
+QString expectedResult(const QString &entry, int category, int direction)
+{
+    convertir::TextGrid Textos;
+    convertir::FactorGrid Factores;
+    convertir::TextGrid Sufijos;
+    convertir::buildGrids(Textos, Factores, Sufijos);
+    const auto result =
+        convertir::convert(entry.toStdString(), category, direction, Factores, Sufijos);
+    return result ? QString::fromStdString(*result) : QString();
+}
+
+enum Row { presion, altura, distancia = 4, peso = 6, temperatura = 7 };
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Layout and start-up
+    void geometry_data();
+    void geometry();
+    void resizingMovesNothing();
+    void placement();
+    void coloursAndFonts_data();
+    void coloursAndFonts();
+    void optionsUseTheDialogFont();
+    void stateAfterLoad();
+    void tabChain();
+    void escapeCloses_data();
+    void escapeCloses();
+    void escapeInOpenListClosesTheListOnly();
+    void otherKeysDoNothingOfTheirOwn();
+    void nothingIsCutOff();
+    void qtTextsAreSpanish();
+    void accessibleNames();
+
+    // Interaction
+    void stateTable_data();
+    void stateTable();
+    void leavingValorBeforeAnyCategory();
+    void velocidadHorizontalShowsItsSixDirections();
+    void pesoAfterDistanciaHidesTheRest();
+    void temperatureByTyping();
+    void typingAloneLeavesTheResult();
+    void everyWayOfPickingACategory_data();
+    void everyWayOfPickingACategory();
+    void checkingByKeyboard();
+    void clickingAnOptionWhileInValor();
+    void repickingTheSelectedCategory();
+    void unrepresentableResultEmptiesR();
+    void longResultLosesDigitsNotCharacters();
+    void resultCanBeSelectedButIsNoTabStop();
+
+private:
+    void pickByKeyboard(int row);
+    void pickByMouse(int row);
+    void checkByMouse(int index);
+    void typeInValor(const QString &text);
+    void leaveValor();
+    int visibleOptions() const;
+    int checkedOption() const;
+
+    std::unique_ptr<Form1> form;
+};
+
+void TestForm1::initTestCase()
+{
+    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestForm1::init()
+{
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
+}
+
+void TestForm1::cleanup()
+{
+    form.reset();
+}
+
+void TestForm1::pickByKeyboard(int row)
+{
+    form->CUni->setFocus(Qt::TabFocusReason);
+    while (form->CUni->currentIndex() < row)
+        QTest::keyClick(form->CUni, Qt::Key_Down);
+    while (form->CUni->currentIndex() > row)
+        QTest::keyClick(form->CUni, Qt::Key_Up);
+}
+
+void TestForm1::pickByMouse(int row)
+{
+    QTest::mouseClick(form->CUni, Qt::LeftButton);
+    QAbstractItemView *list = form->CUni->view();
+    QTRY_VERIFY(list->isVisible());
+    // Moving across the list first, as a hand does, lets the list take the release as a pick.
+    const int farthest = row < list->model()->rowCount() / 2 ? list->model()->rowCount() - 1 : 0;
+    const auto centreOf = [list](int r) {
+        return list->visualRect(list->model()->index(r, 0)).center();
+    };
+    QTest::mouseMove(list->viewport(), centreOf(farthest));
+    QTest::mouseMove(list->viewport(), centreOf(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void TestForm1::checkByMouse(int index)
+{
+    QRadioButton *option = form->OPUni[index];
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+}
+
+void TestForm1::typeInValor(const QString &text)
+{
+    QTest::mouseClick(form->Valor, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->Valor);
+    form->Valor->selectAll();
+    QTest::keyClick(form->Valor, Qt::Key_Backspace);
+    QTest::keyClicks(form->Valor, text);
+}
+
+void TestForm1::leaveValor()
+{
+    form->Valor->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form->Valor, Qt::Key_Tab);
+    QVERIFY(!form->Valor->hasFocus());
+}
+
+int TestForm1::visibleOptions() const
+{
+    int visible = 0;
+    for (QRadioButton *option : form->OPUni)
+        visible += option->isVisible();
+    return visible;
+}
+
+int TestForm1::checkedOption() const
+{
+    for (int index = 0; index < convertir::directionCount; ++index) {
+        if (form->OPUni[index]->isChecked())
+            return index;
+    }
+    return -1;
+}
+
+void TestForm1::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("expected");
+
+    struct Box
+    {
+        const char *control, *parent;
+        Twips twips;
+    };
+    const Box boxes[] = {
+        {"Valor", "Form1", {0, 240, 3615, 420}},      {"Frame1", "Form1", {30, 660, 3585, 2265}},
+        {"CCU", "Frame1", {2880, 270, 330, 420}},     {"OPUni_0", "Frame1", {30, 750, 3495, 270}},
+        {"OPUni_1", "Frame1", {30, 990, 3495, 240}},  {"OPUni_2", "Frame1", {30, 1230, 3495, 240}},
+        {"OPUni_3", "Frame1", {30, 1470, 3495, 240}}, {"OPUni_4", "Frame1", {30, 1710, 3495, 240}},
+        {"OPUni_5", "Frame1", {30, 1950, 3495, 240}}, {"CUni", "Frame1", {30, 270, 3495, 420}},
+        {"Label3", "Form1", {3735, 3420, 3060, 195}}, {"Image1", "Form1", {3660, 210, 3870, 3165}},
+        {"Label2", "Form1", {30, 2970, 3045, 255}},   {"Label1", "Form1", {30, 0, 2265, 255}},
+        {"R", "Form1", {0, 3210, 3615, 420}},
+    };
+    for (const Box &box : boxes)
+        QTest::newRow(box.control) << box.control << box.parent << pixelsOf(box.twips);
+}
+
+void TestForm1::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, parent);
+    QFETCH(QRect, expected);
+
+    const auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), expected);
+    QCOMPARE(form->size(), pixelsOf({0, 0, 7605, 3720}).size());
+}
+
+void TestForm1::resizingMovesNothing()
+{
+    QList<QRect> before;
+    const QList<QWidget *> controls = form->findChildren<QWidget *>();
+    for (const QWidget *control : controls)
+        before << control->geometry();
+    QVERIFY(!form->maximumSize().isValid() || form->maximumSize().width() > form->width());
+
+    form->resize(900, 600);
+    QTRY_COMPARE(form->size(), QSize(900, 600));
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), before[i]);
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TestForm1::placement()
+{
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    const double centred = screen.x() + (screen.width() - form->frameGeometry().width()) / 2.0;
+    QVERIFY2(qAbs(form->frameGeometry().x() - centred) <= 0.5,
+             qPrintable(u"left %1, centred %2"_s.arg(form->frameGeometry().x()).arg(centred)));
+    QCOMPARE(form->frameGeometry().y(), screen.y() + 33); // 500 twips
+}
+
+void TestForm1::coloursAndFonts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QColor>("back"); // invalid: the standard colour stays
+    QTest::addColumn<QColor>("fore");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    const QColor standard;
+    const QColor yellow(255, 255, 192), navy(0, 0, 128), blue(0, 0, 192);
+    QTest::newRow("Valor") << "Valor" << standard << navy << 12.0 << true << false;
+    QTest::newRow("Frame1") << "Frame1" << yellow << blue << 12.0 << true << false;
+    QTest::newRow("CUni") << "CUni" << standard << navy << 12.0 << true << false;
+    QTest::newRow("CCU") << "CCU" << standard << standard << 12.0 << true << false;
+    QTest::newRow("Label3") << "Label3" << yellow << QColor(255, 0, 0) << 8.25 << false << true;
+    QTest::newRow("Label2") << "Label2" << yellow << blue << 9.75 << true << false;
+    QTest::newRow("Label1") << "Label1" << yellow << blue << 9.75 << true << false;
+    QTest::newRow("R") << "R" << QColor(Qt::white) << QColor(192, 64, 0) << 12.0 << true << false;
+}
+
+void TestForm1::coloursAndFonts()
+{
+    QFETCH(QString, control);
+    QFETCH(QColor, back);
+    QFETCH(QColor, fore);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    const auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    const QPalette standard = QApplication::palette();
+    const QPalette palette = widget->palette();
+    // A closed list paints its box in the button colours.
+    const bool isList = qobject_cast<const QComboBox *>(widget);
+    const QPalette::ColorRole background = isList ? QPalette::Button : widget->backgroundRole();
+    const QPalette::ColorRole foreground = isList ? QPalette::ButtonText : widget->foregroundRole();
+    QCOMPARE(palette.color(background), back.isValid() ? back : standard.color(background));
+    QCOMPARE(palette.color(foreground), fore.isValid() ? fore : standard.color(foreground));
+    QCOMPARE(widget->font().pointSizeF(), points);
+    QCOMPARE(widget->font().bold(), bold);
+    QCOMPARE(widget->font().italic(), italic);
+    QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 255, 192));
+}
+
+void TestForm1::optionsUseTheDialogFont()
+{
+    for (const QRadioButton *option : form->OPUni) {
+        QCOMPARE(option->font(), appearance::dialogFont());
+        QVERIFY(!option->font().bold());
+        QCOMPARE(option->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+        QCOMPARE(option->palette().color(QPalette::Button), QColor(255, 255, 192));
+    }
+}
+
+void TestForm1::stateAfterLoad()
+{
+    QCOMPARE(form->windowTitle(), "Convertir");
+    QCOMPARE(form->CUni->count(), convertir::categoryCount);
+    QCOMPARE(form->CCU->count(), convertir::categoryCount);
+    for (int row = 0; row < convertir::categoryCount; ++row) {
+        QCOMPARE(form->CUni->itemText(row).toStdString(), convertir::categories()[row].text);
+        QCOMPARE(form->CCU->itemText(row).toStdString(),
+                 convertir::categories()[row].highestDirection);
+    }
+    QCOMPARE(form->CUni->itemText(0), u"Presión"_s);
+    QCOMPARE(form->CCU->itemText(3), "5");
+    QCOMPARE(form->CUni->currentIndex(), -1);
+    QCOMPARE(form->CCU->currentIndex(), -1);
+    QCOMPARE(form->CCU->currentText(), QString());
+    QVERIFY(!form->CCU->isVisible());
+    QVERIFY(!form->CUni->isEditable());
+    for (const QRadioButton *option : form->OPUni) {
+        QVERIFY(!option->isVisible());
+        QVERIFY(!option->isChecked());
+        QCOMPARE(option->text(), "Option1");
+    }
+    QCOMPARE(form->Valor->text(), QString());
+    QCOMPARE(form->R->text(), QString());
+    QCOMPARE(form->Textos[4][2], "Millas terrestres (statute) -> Millas náuticas");
+    QCOMPARE(form->Factores[4][2], 0.8684);
+    QCOMPARE(form->Sufijos[7][0], " °C");
+    QVERIFY(!form->Image1->pixmap().isNull());
+    QVERIFY(form->Image1->hasScaledContents());
+    QCOMPARE(form->Image1->pixmap().size(), QSize(332, 320));
+    QVERIFY(form->Label3->text().startsWith("Made by: "));
+    QVERIFY(!form->windowIcon().isNull());
+}
+
+void TestForm1::tabChain()
+{
+    QCOMPARE(QApplication::focusWidget(), form->Valor);
+    QTest::keyClick(form->Valor, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->CUni);
+    QTest::keyClick(form->CUni, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Valor); // no option is visible yet
+
+    pickByKeyboard(distancia);
+    QTest::keyClick(form->CUni, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->CUni);
+    QTest::keyClick(form->CUni, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->Valor);
+    QTest::keyClick(form->Valor, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != form->CCU);
+    QVERIFY(std::find(form->OPUni.begin(), form->OPUni.end(), QApplication::focusWidget()) !=
+            form->OPUni.end());
+}
+
+void TestForm1::escapeCloses_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Valor") << "Valor";
+    QTest::newRow("CUni") << "CUni";
+    QTest::newRow("first option") << "OPUni_0";
+    QTest::newRow("last option") << "OPUni_5";
+    QTest::newRow("window") << "Form1";
+}
+
+void TestForm1::escapeCloses()
+{
+    QFETCH(QString, control);
+    pickByKeyboard(distancia);
+    QWidget *target = control == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+}
+
+void TestForm1::escapeInOpenListClosesTheListOnly()
+{
+    QTest::mouseClick(form->CUni, Qt::LeftButton);
+    QAbstractItemView *list = form->CUni->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(form->isVisible());
+    QTest::keyClick(form->CUni, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+}
+
+void TestForm1::otherKeysDoNothingOfTheirOwn()
+{
+    pickByKeyboard(altura);
+    checkByMouse(0);
+    typeInValor(u"12"_s);
+    const QString shown = form->R->text();
+    for (QWidget *target : {static_cast<QWidget *>(form->Valor), static_cast<QWidget *>(form->CUni),
+                            static_cast<QWidget *>(form->OPUni[0])}) {
+        target->setFocus(Qt::OtherFocusReason);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F1})
+            QTest::keyClick(target, key);
+    }
+    QTest::keyClick(form->OPUni[0], Qt::Key_Space);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->CUni->currentIndex(), int(altura));
+    QCOMPARE(checkedOption(), 0);
+    QCOMPARE(form->Valor->text(), "12");
+    QVERIFY(form->R->text() == shown || form->R->text() == expectedResult(u"12"_s, altura, 0));
+}
+
+void TestForm1::nothingIsCutOff()
+{
+    const auto fits = [](const QWidget *widget, const QString &text, int room) {
+        const int needed = widget->fontMetrics().horizontalAdvance(text);
+        return std::pair{needed <= room,
+                         u"%1: needs %2 px, has %3"_s.arg(text).arg(needed).arg(room)};
+    };
+
+    QString widest;
+    int widestNeeds = 0, widestRoom = 0;
+    for (int category = 0; category < convertir::categoryCount; ++category) {
+        for (int direction = 0; direction < convertir::directionCount; ++direction) {
+            const QString caption = QString::fromStdString(form->Textos[category][direction]);
+            if (caption.isEmpty())
+                continue;
+            QRadioButton *option = form->OPUni[direction];
+            option->setText(caption);
+            QStyleOptionButton button;
+            button.initFrom(option);
+            button.text = caption;
+            const QRect room =
+                option->style()->subElementRect(QStyle::SE_RadioButtonContents, &button, option);
+            const QSize needed(option->fontMetrics().horizontalAdvance(caption),
+                               option->fontMetrics().height());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height() &&
+                         room.right() < option->width(),
+                     qPrintable(u"%1: needs %2x%3, has %4x%5"_s.arg(caption)
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            if (needed.width() > widestNeeds)
+                std::tie(widest, widestNeeds, widestRoom) =
+                    std::tuple(caption, needed.width(), room.width());
+        }
+    }
+    qInfo("option font %s %.2f pt; widest caption \"%s\" needs %d px of %d (button %d)",
+          qPrintable(QFontInfo(form->OPUni[0]->font()).family()),
+          form->OPUni[0]->font().pointSizeF(), qPrintable(widest), widestNeeds, widestRoom,
+          form->OPUni[0]->width());
+    qInfo("designed family resolves to %s", qPrintable(QFontInfo(form->Valor->font()).family()));
+
+    QStyleOptionComboBox combo;
+    combo.initFrom(form->CUni);
+    const QRect field = form->CUni->style()->subControlRect(
+        QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, form->CUni);
+    for (int row = 0; row < form->CUni->count(); ++row) {
+        const auto [ok, why] = fits(form->CUni, form->CUni->itemText(row), field.width());
+        QVERIFY2(ok, qPrintable(why));
+    }
+    QVERIFY(form->CUni->fontMetrics().height() <= field.height());
+
+    for (const QLabel *label : {form->Label1, form->Label2, form->Label3}) {
+        const auto [ok, why] = fits(label, label->text(), label->contentsRect().width());
+        QVERIFY2(ok, qPrintable(why));
+        QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(),
+                 qPrintable(label->text()));
+    }
+
+    QStyleOptionGroupBox group;
+    group.initFrom(form->Frame1);
+    group.text = form->Frame1->title();
+    group.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect title = form->Frame1->style()->subControlRect(
+        QStyle::CC_GroupBox, &group, QStyle::SC_GroupBoxLabel, form->Frame1);
+    const auto [ok, why] = fits(form->Frame1, form->Frame1->title(), title.width());
+    QVERIFY2(ok, qPrintable(why));
+    // The caption's ink, centred in its label box, clears the list below it.
+    const QFontMetrics metrics = form->Frame1->fontMetrics();
+    const double baseline =
+        title.top() + (title.height() - metrics.height()) / 2.0 + metrics.ascent();
+    const double inkBottom = baseline + metrics.tightBoundingRect(form->Frame1->title()).bottom();
+    QVERIFY2(inkBottom < form->CUni->y(), qPrintable(u"caption ink ends at %1"_s.arg(inkBottom)));
+}
+
+void TestForm1::qtTextsAreSpanish()
+{
+    const std::unique_ptr<QMenu> menu(form->Valor->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text().remove(u'&');
+    for (const QString &expected : {u"Deshacer"_s, u"Copiar"_s, u"Pegar"_s})
+        QVERIFY2(texts.join(u'|').contains(expected), qPrintable(texts.join(u'|')));
+    QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy").remove(u'&'), "Copiar");
+}
+
+void TestForm1::accessibleNames()
+{
+    const auto name = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(form->Valor), "Valor a Convertir");
+    pickByKeyboard(presion);
+    QCOMPARE(name(form->CUni), u"Presión"_s);
+    QCOMPARE(name(form->OPUni[1]), "Pulgadas de Mercurio -> Milibares");
+    checkByMouse(0);
+    QCOMPARE(name(form->R), form->R->text());
+    QVERIFY(!form->R->text().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->R)->text(QAccessible::Description),
+             u"Resultado de la Conversión"_s);
+    QVERIFY(!QAccessible::queryAccessibleInterface(form->Image1)
+                 ->text(QAccessible::Description)
+                 .isEmpty());
+    QVERIFY(QAccessible::queryAccessibleInterface(form->CCU)->state().invisible);
+}
+
+void TestForm1::stateTable_data()
+{
+    QTest::addColumn<int>("start"); // 0 no category, 1 category chosen, 2 direction chosen
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("visible");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QString>("result");
+
+    // The start states use "Altura" with the value 10; picking means "Distancia".
+    QTest::newRow("none, pick") << 0 << "pick" << 6 << -1 << "";
+    QTest::newRow("none, leave") << 0 << "leave" << 0 << -1 << "";
+    QTest::newRow("category, check") << 1 << "check 1" << 2 << 1 << "32.808 ft";
+    QTest::newRow("category, leave") << 1 << "leave" << 2 << -1 << "";
+    QTest::newRow("category, pick") << 1 << "pick" << 6 << -1 << "";
+    QTest::newRow("direction, other") << 2 << "check 1" << 2 << 1 << "32.808 ft";
+    QTest::newRow("direction, leave") << 2 << "leave" << 2 << 0 << "6.096 m";
+    QTest::newRow("direction, pick") << 2 << "pick" << 6 << -1 << "";
+}
+
+void TestForm1::stateTable()
+{
+    QFETCH(int, start);
+    QFETCH(QString, event);
+    QFETCH(int, visible);
+    QFETCH(int, checked);
+    QFETCH(QString, result);
+
+    typeInValor(u"10"_s);
+    if (start >= 1)
+        pickByKeyboard(altura);
+    if (start >= 2) {
+        checkByMouse(0);
+        QCOMPARE(form->R->text(), "3.048 m");
+    }
+
+    if (event == "pick"_L1) {
+        pickByMouse(distancia);
+    } else if (event == "leave"_L1) {
+        typeInValor(u"20"_s);
+        leaveValor();
+    } else {
+        checkByMouse(1);
+    }
+    QCOMPARE(visibleOptions(), visible);
+    QCOMPARE(checkedOption(), checked);
+    QCOMPARE(form->R->text(), result);
+}
+
+void TestForm1::leavingValorBeforeAnyCategory()
+{
+    typeInValor(u"5"_s);
+    leaveValor();
+    QCOMPARE(form->R->text(), QString());
+    QCOMPARE(visibleOptions(), 0);
+    QCOMPARE(form->CCU->currentText(), QString());
+}
+
+void TestForm1::velocidadHorizontalShowsItsSixDirections()
+{
+    pickByKeyboard(altura);
+    checkByMouse(0);
+    QVERIFY(!form->R->text().isEmpty());
+    pickByMouse(3);
+    const QStringList expected{
+        u"Nudos -> Millas(statute)/hora"_s, u"Nudos -> Kilómetros/hora"_s,
+        u"Millas(statute)/hora -> Nudos"_s, u"Millas(statute)/hora -> Kilómetros/hora"_s,
+        u"Kilómetros/hora -> Nudos"_s,      u"Kilómetros/hora -> Millas(statute)/hora"_s,
+    };
+    for (int index = 0; index < convertir::directionCount; ++index) {
+        QCOMPARE(form->OPUni[index]->text(), expected[index]);
+        QVERIFY(form->OPUni[index]->isVisible());
+        QVERIFY(!form->OPUni[index]->isChecked());
+        if (index > 0)
+            QVERIFY(form->OPUni[index]->y() > form->OPUni[index - 1]->y());
+    }
+    QCOMPARE(form->R->text(), QString());
+}
+
+void TestForm1::pesoAfterDistanciaHidesTheRest()
+{
+    pickByMouse(distancia);
+    checkByMouse(5);
+    QCOMPARE(checkedOption(), 5);
+    pickByMouse(peso);
+    QCOMPARE(visibleOptions(), 2);
+    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(form->OPUni[0]->text(), "Libras (Av) -> Kilos");
+    QCOMPARE(form->OPUni[1]->text(), "Kilos -> Libras (Av)");
+    for (int index = 2; index < convertir::directionCount; ++index)
+        QVERIFY(!form->OPUni[index]->isVisible());
+}
+
+void TestForm1::temperatureByTyping()
+{
+    pickByMouse(temperatura);
+    checkByMouse(0);
+    typeInValor(u"212"_s);
+    QTest::keyClick(form->Valor, Qt::Key_Tab);
+    QCOMPARE(form->R->text(), u"100 °C"_s);
+}
+
+void TestForm1::typingAloneLeavesTheResult()
+{
+    typeInValor(u"1"_s);
+    pickByKeyboard(peso);
+    checkByMouse(1);
+    QCOMPARE(form->R->text(), "2.2046 lb");
+    typeInValor(u"3"_s);
+    QTest::keyClick(form->Valor, Qt::Key_Return);
+    QCOMPARE(form->R->text(), "2.2046 lb");
+    QTest::keyClick(form->Valor, Qt::Key_Tab);
+    QCOMPARE(form->R->text(), "6.6138 lb");
+}
+
+void TestForm1::everyWayOfPickingACategory_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("arrow keys") << "keys";
+    QTest::newRow("type-ahead") << "type";
+}
+
+void TestForm1::everyWayOfPickingACategory()
+{
+    QFETCH(QString, way);
+    if (way == "mouse"_L1) {
+        pickByMouse(peso);
+    } else if (way == "keys"_L1) {
+        pickByKeyboard(peso);
+    } else {
+        form->CUni->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->CUni, u"Pe"_s);
+    }
+    QCOMPARE(form->CUni->currentIndex(), int(peso));
+    QCOMPARE(form->CCU->currentIndex(), int(peso));
+    QCOMPARE(form->OPUni[0]->text(), "Libras (Av) -> Kilos");
+    QCOMPARE(visibleOptions(), 2);
+}
+
+void TestForm1::checkingByKeyboard()
+{
+    typeInValor(u"1"_s);
+    pickByKeyboard(distancia);
+    QTest::keyClick(form->CUni, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    QTest::keyClick(form->OPUni[0], Qt::Key_Space);
+    QCOMPARE(form->R->text(), "1.852 Km");
+    QTest::keyClick(form->OPUni[0], Qt::Key_Down);
+    QCOMPARE(checkedOption(), 1);
+    QCOMPARE(form->R->text(), "1.1516 mi");
+}
+
+void TestForm1::clickingAnOptionWhileInValor()
+{
+    typeInValor(u"1"_s);
+    pickByKeyboard(distancia);
+    checkByMouse(0);
+    typeInValor(u"2"_s);
+    checkByMouse(2); // leaving Valor and checking both convert; the option's result stays
+    QCOMPARE(checkedOption(), 2);
+    QCOMPARE(form->R->text(), "1.7368 nm");
+
+    typeInValor(u"3"_s);
+    checkByMouse(2); // already checked: leaving Valor alone converts the new value
+    QCOMPARE(form->R->text(), expectedResult(u"3"_s, distancia, 2));
+}
+
+void TestForm1::repickingTheSelectedCategory()
+{
+    typeInValor(u"1"_s);
+    pickByMouse(distancia);
+    checkByMouse(2);
+    QCOMPARE(form->R->text(), "0.8684 nm");
+    pickByMouse(distancia);
+    QCOMPARE(form->R->text(), QString());
+    QCOMPARE(visibleOptions(), 6);
+    QCOMPARE(checkedOption(), 2);
+}
+
+void TestForm1::unrepresentableResultEmptiesR()
+{
+    typeInValor(u"1e400"_s);
+    pickByKeyboard(presion);
+    checkByMouse(0);
+    QCOMPARE(form->R->text(), QString());
+
+    typeInValor(u"1"_s);
+    leaveValor();
+    QCOMPARE(form->R->text(), "0.02953 inc Hg");
+    typeInValor(u"-1e400"_s);
+    leaveValor();
+    QCOMPARE(form->R->text(), QString()); // never the stale result beside the new value
+}
+
+void TestForm1::longResultLosesDigitsNotCharacters()
+{
+    const QString entry = u"-1,23456789012345e300"_s;
+    typeInValor(entry);
+    pickByKeyboard(5);
+    checkByMouse(0);
+    const QString full = expectedResult(entry, 5, 0);
+    const int room = form->R->contentsRect().width() - form->R->indent();
+    const auto width = [&](const QString &text) {
+        return form->R->fontMetrics().horizontalAdvance(text);
+    };
+    QVERIFY2(width(full) > room, "the case must not fit at full precision");
+
+    const QString shown = form->R->text();
+    QVERIFY(width(shown) <= room);
+    QCOMPARE(form->R->toolTip(), full);
+    convertir::TextGrid Textos;
+    convertir::FactorGrid Factores;
+    convertir::TextGrid Sufijos;
+    convertir::buildGrids(Textos, Factores, Sufijos);
+    int digits = convertir::fullPrecision;
+    while (digits > Form1::fewestDigits &&
+           QString::fromStdString(
+               *convertir::convert(entry.toStdString(), 5, 0, Factores, Sufijos, digits)) != shown)
+        --digits;
+    const auto withDigits = [&](int n) {
+        return QString::fromStdString(
+            *convertir::convert(entry.toStdString(), 5, 0, Factores, Sufijos, n));
+    };
+    QCOMPARE(withDigits(digits), shown);
+    QVERIFY2(width(withDigits(digits + 1)) > room, "one more digit would have fitted");
+    QVERIFY(shown.endsWith(" US gal"));
+
+    typeInValor(u"1"_s);
+    leaveValor();
+    QCOMPARE(form->R->text(), "0.26417 US gal");
+    QCOMPARE(form->R->toolTip(), QString());
+}
+
+void TestForm1::resultCanBeSelectedButIsNoTabStop()
+{
+    QVERIFY(form->R->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(!(form->R->focusPolicy() & Qt::TabFocus));
+    pickByKeyboard(distancia);
+    for (int stop = 0; stop < 10; ++stop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != form->R);
+    }
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
