@@ -116,6 +116,7 @@ void TestForm1::init()
 {
     form = std::make_unique<Form1>();
     form->show();
+    form->activateWindow(); // no window manager hands the focus over on a bare X server
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
 }
