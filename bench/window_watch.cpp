@@ -2,7 +2,8 @@
 // programs are measured the same way without changing either: when its window is mapped, when
 // the window first holds drawn content, and its peak resident memory; then it closes the
 // window as the title bar's close button would and waits for the program to end.
-// Prints one line: map_ms=… damage_ms=… paint_ms=… hwm_kib=… rss_kib=… close_ms=… exit=…
+// Prints one line: map_ms=… damage_ms=… paint_ms=… cpu_ms=… hwm_kib=… rss_kib=… close_ms=…
+// exit=…
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -39,6 +41,7 @@ struct Figures
     double mapMs = -1.0;
     double damageMs = -1.0; // the first drawing of any kind into the window
     double paintMs = -1.0;  // the first time the window holds more than one colour
+    double cpuMs = -1.0;    // processor time of all its threads until then
     long hwmKib = -1;
     long rssKib = -1;
     double closeMs = -1.0;
@@ -214,8 +217,10 @@ private:
                                   AllPlanes, ZPixmap);
         if (!image)
             return;
-        if (!uniform(image))
+        if (!uniform(image)) {
             figures.paintMs = now;
+            figures.cpuMs = cpuTimeMs(child_);
+        }
         XDestroyImage(image);
     }
 
@@ -227,6 +232,22 @@ private:
                 if (XGetPixel(image, x, y) != first)
                     return false;
         return true;
+    }
+
+    // The time on the processor of every thread of `pid`, which a busy machine disturbs far
+    // less than the time on the clock.
+    static double cpuTimeMs(pid_t pid)
+    {
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code error;
+        double nanoseconds = 0.0;
+        for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double running = 0.0;
+            if (schedstat >> running)
+                nanoseconds += running;
+        }
+        return nanoseconds / 1e6;
     }
 
     static long statusField(pid_t pid, const std::string &field)
@@ -312,9 +333,9 @@ int main(int argc, char **argv)
     XCloseDisplay(display);
     if (!measured)
         return 1;
-    std::printf("map_ms=%.2f damage_ms=%.2f paint_ms=%.2f hwm_kib=%ld rss_kib=%ld close_ms=%.2f "
-                "exit=%d\n",
-                figures.mapMs, figures.damageMs, figures.paintMs, figures.hwmKib, figures.rssKib,
-                figures.closeMs, figures.exitStatus);
+    std::printf("map_ms=%.2f damage_ms=%.2f paint_ms=%.2f cpu_ms=%.2f hwm_kib=%ld rss_kib=%ld "
+                "close_ms=%.2f exit=%d\n",
+                figures.mapMs, figures.damageMs, figures.paintMs, figures.cpuMs, figures.hwmKib,
+                figures.rssKib, figures.closeMs, figures.exitStatus);
     return 0;
 }
