@@ -72,10 +72,11 @@ NumberShape scan(std::string_view text)
 }
 
 // The power of ten of the number's first significant digit; only its sign matters, to tell
-// an overflow from an underflow, so the exponent saturates instead of wrapping.
+// an overflow from an underflow. The exponent saturates instead of wrapping, well past
+// anything the digits of the text itself can make up for.
 long long decimalMagnitude(std::string_view text, const NumberShape &shape)
 {
-    constexpr long long saturation = 1'000'000;
+    const long long saturation = static_cast<long long>(text.size()) + 1000;
     long long magnitude = 0;
     const std::size_t intEnd = std::min(shape.separator, shape.mantissaEnd);
     const std::size_t first = text.find_first_not_of("0.,", shape.mantissa);

@@ -176,6 +176,9 @@ void TestRule::readingExtremes()
     QCOMPARE(readNumber("0.00000000000000000000001e-300"), 0.0);
     QCOMPARE(readNumber("1e-99999999999999999999"), 0.0);
     QVERIFY(std::signbit(readNumber("-1e-400")));
+    // Exponents that only make sense beside a million digits that pull the other way.
+    QCOMPARE(readNumber("0." + std::string(1'000'000, '0') + "1e2000000"), inf);
+    QCOMPARE(readNumber("1" + std::string(1'000'000, '0') + "e-2000000"), 0.0);
 }
 
 void TestRule::rendering_data()

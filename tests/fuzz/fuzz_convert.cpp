@@ -73,8 +73,16 @@ void checkResultText(const std::string &text, double expected, int category, int
     double readBack = 0.0;
     const auto [end, error] =
         std::from_chars(number.data(), number.data() + number.size(), readBack);
-    check(error == std::errc{}, "the number reads back as a double");
     check(end == number.data() + number.size(), "the whole text before the suffix is a number");
+    if (error == std::errc::result_out_of_range) {
+        // The largest doubles round up, at 15 digits, to a decimal just past the range of a
+        // double: the text is right, it just cannot be read back into one.
+        const std::string_view magnitude = number.front() == '-' ? number.substr(1) : number;
+        check(magnitude == "1.79769313486232e+308", "only the rounded-up maximum overflows");
+        check(std::abs(expected) > 1.79769313486231e308, "and only for the largest results");
+        return;
+    }
+    check(error == std::errc{}, "the number reads back as a double");
     check(renderNumber(readBack, fullPrecision) == number,
           "the read-back number renders to the same text");
     check(readBack == roundedTo15(expected), "the number is the result at 15 digits");
