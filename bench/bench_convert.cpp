@@ -1,6 +1,7 @@
 // What a conversion costs: the rule over a fixed set of entries in every direction, beside a
 // floor that only reads the number, multiplies it once and writes it, so the rule's own
 // overhead (scanning, the decimal comma, the suffix, the result string) shows as a ratio.
+// Flags are Google Benchmark's, e.g. --benchmark_filter=length or --benchmark_repetitions=9.
 #include "conversion.h"
 
 #include <benchmark/benchmark.h>
@@ -8,8 +9,9 @@
 #include <algorithm> // std::max
 #include <array>
 #include <charconv> // std::from_chars, std::to_chars
-#include <cstdint>  // std::int64_t
-#include <cstdio>   // std::printf
+#include <chrono>
+#include <cstdint> // std::int64_t
+#include <cstdio>  // std::printf
 #include <map>
 #include <string>
 #include <vector>
@@ -106,32 +108,53 @@ const Catalogue &catalogue()
     return grids;
 }
 
-void ruleOverCells(benchmark::State &state, const std::string &text)
+void ruleOverCells(const std::string &text, const std::vector<Cell> &cells)
 {
     const Catalogue &grids = catalogue();
-    for (auto _ : state)
-        for (const Cell &cell : grids.cells) {
-            auto result =
-                convert(text, cell.category, cell.direction, grids.Factores, grids.Sufijos);
-            benchmark::DoNotOptimize(result);
-        }
+    for (const Cell &cell : cells) {
+        auto result = convert(text, cell.category, cell.direction, grids.Factores, grids.Sufijos);
+        benchmark::DoNotOptimize(result);
+    }
 }
 
-void floorOverCells(benchmark::State &state, const std::string &text)
+void floorOverCells(const std::string &text, const std::vector<Cell> &cells)
 {
-    const Catalogue &grids = catalogue();
     std::array<char, 32> buffer{};
-    for (auto _ : state)
-        for (const Cell &cell : grids.cells) {
-            double value = 0.0;
-            std::from_chars(text.data(), text.data() + text.size(), value);
-            const double result = value * cell.floorFactor;
-            char *end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), result,
-                                      std::chars_format::general, fullPrecision)
-                            .ptr;
-            benchmark::DoNotOptimize(end);
-            benchmark::ClobberMemory();
-        }
+    for (const Cell &cell : cells) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        const double result = value * cell.floorFactor;
+        char *end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), result,
+                                  std::chars_format::general, fullPrecision)
+                        .ptr;
+        benchmark::DoNotOptimize(end);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Times the rule and the floor in alternating rounds of the same benchmark, so that whatever
+// else slows the machine down slows both alike and their ratio holds. The benchmark's own
+// time is the rule's; the counters give both per conversion and their ratio.
+void ruleBesideFloor(benchmark::State &state, const std::string &ruleText,
+                     const std::string &floorText, const std::vector<Cell> &cells)
+{
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::nano> rule{0};
+    std::chrono::duration<double, std::nano> floor{0};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ruleOverCells(ruleText, cells);
+        const auto middle = Clock::now();
+        floorOverCells(floorText, cells);
+        const auto end = Clock::now();
+        rule += middle - start;
+        floor += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    const double conversions = static_cast<double>(state.iterations() * cells.size());
+    state.counters["rule_ns"] = rule.count() / conversions;
+    state.counters["floor_ns"] = floor.count() / conversions;
+    state.counters["ratio"] = rule / floor;
 }
 
 // The length sweep: "0," and digits (the floor reads "0." and the same digits), one cell.
@@ -140,38 +163,24 @@ std::string fractionOfLength(std::int64_t length, char separator)
     return std::string("0") + separator + digits(static_cast<std::size_t>(length) - 2);
 }
 
-void ruleByLength(benchmark::State &state)
+void byLength(benchmark::State &state)
 {
-    const Catalogue &grids = catalogue();
-    const std::string text = fractionOfLength(state.range(0), ',');
-    for (auto _ : state) {
-        auto result = convert(text, 0, 0, grids.Factores, grids.Sufijos);
-        benchmark::DoNotOptimize(result);
-    }
+    const std::vector<Cell> firstCell{catalogue().cells.front()};
+    ruleBesideFloor(state, fractionOfLength(state.range(0), ','),
+                    fractionOfLength(state.range(0), '.'), firstCell);
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void floorByLength(benchmark::State &state)
+struct Figures
 {
-    const std::string text = fractionOfLength(state.range(0), '.');
-    const double factor = catalogue().Factores[0][0];
-    std::array<char, 32> buffer{};
-    for (auto _ : state) {
-        double value = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        char *end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value * factor,
-                                  std::chars_format::general, fullPrecision)
-                        .ptr;
-        benchmark::DoNotOptimize(end);
-        benchmark::ClobberMemory();
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
+    double ruleNs = 0.0;
+    double floorNs = 0.0;
+    double ratio = 0.0;
+};
 
-// Prints as usual and keeps each benchmark's time per iteration (the median when repeated)
-// for the summary.
+// Prints as usual and keeps each benchmark's counters (their medians when repeated) for the
+// summary.
 class Collector : public benchmark::ConsoleReporter
 {
 public:
@@ -183,16 +192,16 @@ public:
         for (const Run &run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median))
-                nanoseconds_[name(run)] = run.GetAdjustedRealTime() * timeUnitToNs(run.time_unit);
+            if (!run.error_occurred && (single || median) && run.counters.count("ratio"))
+                figures_[name(run)] = {run.counters.at("rule_ns"), run.counters.at("floor_ns"),
+                                       run.counters.at("ratio")};
         }
     }
 
-    // Time per iteration in ns, or a negative value when the benchmark did not run.
-    double nanoseconds(const std::string &name) const
+    const Figures *find(const std::string &name) const
     {
-        const auto found = nanoseconds_.find(name);
-        return found == nanoseconds_.end() ? -1.0 : found->second;
+        const auto found = figures_.find(name);
+        return found == figures_.end() ? nullptr : &found->second;
     }
 
 private:
@@ -202,22 +211,7 @@ private:
         return run.run_name.function_name + (args.empty() ? "" : "/" + args);
     }
 
-    static double timeUnitToNs(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1.0;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kSecond:
-            return 1e9;
-        }
-        return 1.0;
-    }
-
-    std::map<std::string, double> nanoseconds_;
+    std::map<std::string, Figures> figures_;
 };
 
 std::vector<std::int64_t> lengths()
@@ -227,38 +221,32 @@ std::vector<std::int64_t> lengths()
 
 void registerBenchmarks(const std::vector<Entry> &table)
 {
-    for (const Entry &entry : table) {
-        benchmark::RegisterBenchmark(("rule/" + entry.name).c_str(), ruleOverCells, entry.text);
-        benchmark::RegisterBenchmark(("floor/" + entry.name).c_str(), floorOverCells,
-                                     floorText(entry.text));
-    }
-    auto *rule = benchmark::RegisterBenchmark("rule-length", ruleByLength);
-    auto *floor = benchmark::RegisterBenchmark("floor-length", floorByLength);
-    for (const std::int64_t length : lengths()) {
-        rule->Arg(length);
-        floor->Arg(length);
-    }
-    rule->Complexity(benchmark::oN);
-    floor->Complexity(benchmark::oN);
+    for (const Entry &entry : table)
+        benchmark::RegisterBenchmark(("convert/" + entry.name).c_str(), ruleBesideFloor, entry.text,
+                                     floorText(entry.text), catalogue().cells)
+            ->UseManualTime();
+    auto *sweep = benchmark::RegisterBenchmark("length", byLength)->UseManualTime();
+    for (const std::int64_t length : lengths())
+        sweep->Arg(length);
+    sweep->Complexity(benchmark::oN);
 }
 
-void printEntries(const Collector &figures, const std::vector<Entry> &table)
+void printEntries(const Collector &collected, const std::vector<Entry> &table)
 {
-    const double cells = static_cast<double>(catalogue().cells.size());
-    std::printf("\nns per conversion, mean over the %zu directions\n", catalogue().cells.size());
+    std::printf("\nns per conversion, mean over the %zu directions (medians of the repetitions)\n",
+                catalogue().cells.size());
     std::printf("%-30s %12s %12s %7s\n", "entry", "rule", "floor", "ratio");
     double worst = 0.0;
     std::string worstName;
     for (const Entry &entry : table) {
-        const double rule = figures.nanoseconds("rule/" + entry.name) / cells;
-        const double floor = figures.nanoseconds("floor/" + entry.name) / cells;
-        if (rule < 0.0 || floor < 0.0)
+        const Figures *figures = collected.find("convert/" + entry.name);
+        if (!figures)
             continue;
-        const double ratio = rule / floor;
-        std::printf("%-30s %12.1f %12.1f %7.2f%s\n", entry.name.c_str(), rule, floor, ratio,
+        std::printf("%-30s %12.1f %12.1f %7.2f%s\n", entry.name.c_str(), figures->ruleNs,
+                    figures->floorNs, figures->ratio,
                     entry.ordinary ? "" : "  (not held to the ratio goal)");
-        if (entry.ordinary && ratio > worst) {
-            worst = ratio;
+        if (entry.ordinary && figures->ratio > worst) {
+            worst = figures->ratio;
             worstName = entry.name;
         }
     }
@@ -267,28 +255,27 @@ void printEntries(const Collector &figures, const std::vector<Entry> &table)
                     worstName.c_str(), ordinaryGoal, worst <= ordinaryGoal ? "met" : "MISSED");
 }
 
-void printLengths(const Collector &figures)
+void printLengths(const Collector &collected)
 {
     std::printf("\nOne conversion of \"0,\" and digits, by length\n");
     std::printf("%10s %14s %10s %14s %10s %7s\n", "bytes", "rule ns", "ns/byte", "floor ns",
                 "ns/byte", "ratio");
-    double mebibyteRule = -1.0;
+    const Figures *mebibyteText = nullptr;
     for (const std::int64_t length : lengths()) {
-        const std::string arg = std::to_string(length);
-        const double rule = figures.nanoseconds("rule-length/" + arg);
-        const double floor = figures.nanoseconds("floor-length/" + arg);
-        if (rule < 0.0 || floor < 0.0)
+        const Figures *figures = collected.find("length/" + std::to_string(length));
+        if (!figures)
             continue;
         const double bytes = static_cast<double>(length);
         std::printf("%10lld %14.0f %10.3f %14.0f %10.3f %7.2f\n", static_cast<long long>(length),
-                    rule, rule / bytes, floor, floor / bytes, rule / floor);
+                    figures->ruleNs, figures->ruleNs / bytes, figures->floorNs,
+                    figures->floorNs / bytes, figures->ratio);
         if (length == static_cast<std::int64_t>(mebibyte))
-            mebibyteRule = rule;
+            mebibyteText = figures;
     }
-    if (mebibyteRule >= 0.0)
+    if (mebibyteText)
         std::printf("1 MiB entry: %.3f ms per conversion; goal under %.1f ms: %s\n",
-                    mebibyteRule / 1e6, mebibyteGoalMs,
-                    mebibyteRule / 1e6 < mebibyteGoalMs ? "met" : "MISSED");
+                    mebibyteText->ruleNs / 1e6, mebibyteGoalMs,
+                    mebibyteText->ruleNs / 1e6 < mebibyteGoalMs ? "met" : "MISSED");
 }
 
 // Repeated runs in shuffled order, so a burst of load on the machine spreads over all the
@@ -317,11 +304,11 @@ int main(int argc, char **argv)
         return 1;
     const std::vector<Entry> table = entries();
     registerBenchmarks(table);
-    Collector figures(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                            : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&figures);
-    printEntries(figures, table);
-    printLengths(figures);
+    Collector collected(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                              : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&collected);
+    printEntries(collected, table);
+    printLengths(collected);
     benchmark::Shutdown();
     return 0;
 }
