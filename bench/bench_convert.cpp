@@ -238,10 +238,16 @@ void printEntries(const Collector &collected, const std::vector<Entry> &table)
     std::printf("%-30s %12s %12s %7s\n", "entry", "rule", "floor", "ratio");
     double worst = 0.0;
     std::string worstName;
+    double slowestLong = 0.0;
+    std::string slowestLongName;
     for (const Entry &entry : table) {
         const Figures *figures = collected.find("convert/" + entry.name);
         if (!figures)
             continue;
+        if (entry.text.size() >= mebibyte && figures->ruleNs > slowestLong) {
+            slowestLong = figures->ruleNs;
+            slowestLongName = entry.name;
+        }
         std::printf("%-30s %12.1f %12.1f %7.2f%s\n", entry.name.c_str(), figures->ruleNs,
                     figures->floorNs, figures->ratio,
                     entry.ordinary ? "" : "  (not held to the ratio goal)");
@@ -253,6 +259,10 @@ void printEntries(const Collector &collected, const std::vector<Entry> &table)
     if (!worstName.empty())
         std::printf("Ordinary values: worst ratio %.2f (%s); goal %.2f: %s\n", worst,
                     worstName.c_str(), ordinaryGoal, worst <= ordinaryGoal ? "met" : "MISSED");
+    if (!slowestLongName.empty())
+        std::printf("1 MiB entries: slowest %.3f ms per conversion (%s); goal under %.1f ms: %s\n",
+                    slowestLong / 1e6, slowestLongName.c_str(), mebibyteGoalMs,
+                    slowestLong / 1e6 < mebibyteGoalMs ? "met" : "MISSED");
 }
 
 void printLengths(const Collector &collected)
