@@ -267,6 +267,8 @@ void printEntries(const Collector &collected, const std::vector<Entry> &table)
 
 void printLengths(const Collector &collected)
 {
+    if (!collected.find("length/" + std::to_string(lengths().front())))
+        return;
     std::printf("\nOne conversion of \"0,\" and digits, by length\n");
     std::printf("%10s %14s %10s %14s %10s %7s\n", "bytes", "rule ns", "ns/byte", "floor ns",
                 "ns/byte", "ratio");
