@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +23,20 @@ const QString designFamily = u"MS Sans Serif"_s;
 // Where the designed family is missing, families of close metrics stand in for it.
 const QStringList designSubstitutes{u"Liberation Sans"_s, u"Arimo"_s, u"Arial"_s, u"DejaVu Sans"_s};
 
+// The designed family, or the first stand-in installed. Choosing it once spares each of the
+// window's fonts a search through fontconfig for a family that is not there.
+const QString &installedFamily()
+{
+    static const QString family = [] {
+        for (const QString &candidate : QStringList{designFamily} + designSubstitutes) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return designFamily;
+    }();
+    return family;
+}
+
 void loadSpanishQtTexts(QApplication &application)
 {
     // Qt's own texts (context menus and the like) are Spanish whatever the system language.
@@ -39,7 +54,6 @@ void setUpApplication(QApplication &application)
     // dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
     QApplication::setPalette(QApplication::style()->standardPalette());
-    QFont::insertSubstitutions(designFamily, designSubstitutes);
     loadSpanishQtTexts(application);
 }
 
@@ -68,7 +82,7 @@ void paint(QWidget *widget, const Look &look)
 
 QFont sansSerif(double points, Weight weight)
 {
-    QFont font(designFamily);
+    QFont font(installedFamily());
     font.setStyleHint(QFont::SansSerif);
     // Unhinted advances: text is as wide on every desktop, whatever its hinting settings.
     font.setHintingPreference(QFont::PreferVerticalHinting);
