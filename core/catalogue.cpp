@@ -41,13 +41,11 @@ constexpr std::array<Cell, 24> cells{{
     {7, 1, "Grados C (Celsius) -> Grados F (Farenheit)", 0.0, " °F"},
 }};
 
-template <typename T> using ViewGrid = std::array<std::array<T, directionCount>, categoryCount>;
-
 struct CompiledGrids
 {
-    ViewGrid<std::string_view> captions{};
-    ViewGrid<double> factors{};
-    ViewGrid<std::string_view> suffixes{};
+    Grid<std::string_view> captions{};
+    Grid<double> factors{};
+    Grid<std::string_view> suffixes{};
 };
 
 constexpr CompiledGrids compile()

@@ -94,8 +94,7 @@ QFont sansSerif(double points, Weight weight)
 
 QFont dialogFont()
 {
-    QFont font = sansSerif(8, Weight::Italic);
-    font.setItalic(false);
+    QFont font = sansSerif(8, Weight::Regular);
     // Every attribute counts as set, so nothing is inherited from a bold, large parent.
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;

@@ -22,7 +22,7 @@ inline constexpr QColor darkOrange{192, 64, 0};
 inline constexpr QColor resultBack{255, 255, 255}; // the classic caption-text colour
 inline constexpr int resultIndent = 3;             // pixels between R's text and its border
 
-enum class Weight { Bold, Italic };
+enum class Weight { Regular, Bold, Italic };
 
 // Colours and font of one control; an unset member keeps the standard one.
 struct Look

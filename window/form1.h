@@ -9,8 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
-#include <string>
 
 class QComboBox;
 class QGroupBox;

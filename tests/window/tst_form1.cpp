@@ -36,14 +36,18 @@ QRect pixelsOf(Twips t)
     return {px(t.left), px(t.top), px(t.width), px(t.height)};
 }
 
-QString expectedResult(const QString &entry, int category, int direction)
+QString expectedResult(const QString &entry, int category, int direction,
+                       int digits = convertir::fullPrecision)
 {
-    convertir::TextGrid Textos;
-    convertir::FactorGrid Factores;
-    convertir::TextGrid Sufijos;
-    convertir::buildGrids(Textos, Factores, Sufijos);
-    const auto result =
-        convertir::convert(entry.toStdString(), category, direction, Factores, Sufijos);
+    static const struct Grids
+    {
+        convertir::TextGrid Textos;
+        convertir::FactorGrid Factores;
+        convertir::TextGrid Sufijos;
+        Grids() { convertir::buildGrids(Textos, Factores, Sufijos); }
+    } grids;
+    const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,
+                                           grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
 }
 
@@ -733,19 +737,10 @@ void TestForm1::longResultLosesDigitsNotCharacters()
     const QString shown = form->R->text();
     QVERIFY(width(shown) <= room);
     QCOMPARE(form->R->toolTip(), full);
-    convertir::TextGrid Textos;
-    convertir::FactorGrid Factores;
-    convertir::TextGrid Sufijos;
-    convertir::buildGrids(Textos, Factores, Sufijos);
+    const auto withDigits = [&](int digits) { return expectedResult(entry, 5, 0, digits); };
     int digits = convertir::fullPrecision;
-    while (digits > Form1::fewestDigits &&
-           QString::fromStdString(
-               *convertir::convert(entry.toStdString(), 5, 0, Factores, Sufijos, digits)) != shown)
+    while (digits > Form1::fewestDigits && withDigits(digits) != shown)
         --digits;
-    const auto withDigits = [&](int n) {
-        return QString::fromStdString(
-            *convertir::convert(entry.toStdString(), 5, 0, Factores, Sufijos, n));
-    };
     QCOMPARE(withDigits(digits), shown);
     QVERIFY2(width(withDigits(digits + 1)) > room, "one more digit would have fitted");
     QVERIFY(shown.endsWith(" US gal"));
