@@ -145,12 +145,18 @@ void TestForm1::pickByMouse(int row)
     QAbstractItemView *list = form->CUni->view();
     QTRY_VERIFY(list->isVisible());
     // Moving across the list first, as a hand does, lets the list take the release as a pick.
+    // A move warps the real pointer, and on an X server its motion comes back later: wait
+    // until the list has followed it, or the release may come first and be ignored. Two
+    // points in the farthest row, since a warp to where the pointer already is moves nothing.
     const int farthest = row < list->model()->rowCount() / 2 ? list->model()->rowCount() - 1 : 0;
     const auto centreOf = [list](int r) {
         return list->visualRect(list->model()->index(r, 0)).center();
     };
+    QTest::mouseMove(list->viewport(), centreOf(farthest) + QPoint(0, 1));
     QTest::mouseMove(list->viewport(), centreOf(farthest));
+    QTRY_COMPARE(list->currentIndex().row(), farthest);
     QTest::mouseMove(list->viewport(), centreOf(row));
+    QTRY_COMPARE(list->currentIndex().row(), row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(row));
     QTRY_VERIFY(!list->isVisible());
 }
