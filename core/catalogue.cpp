@@ -93,6 +93,11 @@ bool inGrid(int category, int direction)
            direction < directionCount;
 }
 
+bool listed(int category, int direction)
+{
+    return !caption(category, direction).empty();
+}
+
 std::string_view caption(int category, int direction)
 {
     return inGrid(category, direction) ? compiled.captions[category][direction]

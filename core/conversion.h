@@ -13,7 +13,8 @@ inline constexpr int categoryCount = 8;
 inline constexpr int directionCount = 6;
 inline constexpr int fullPrecision = 15;
 
-// Cells addressed as grid[category][direction]; unlisted cells stay empty ("" or 0.0).
+// Cells addressed as grid[category][direction]. Declare grids value-initialised (`{}`), so the
+// cells the catalogue does not list hold "" and 0.0.
 template <typename T> using Grid = std::array<std::array<T, directionCount>, categoryCount>;
 using TextGrid = Grid<std::string>;
 using FactorGrid = Grid<double>;
@@ -33,6 +34,7 @@ void buildGrids(TextGrid &Textos, FactorGrid &Factores, TextGrid &Sufijos);
 
 // Read-only look-ups into the compiled-in catalogue; empty for cells it does not list.
 bool inGrid(int category, int direction);
+bool listed(int category, int direction); // one of the catalogue's 24 directions
 std::string_view caption(int category, int direction);
 double factor(int category, int direction);
 std::string_view suffix(int category, int direction);
@@ -47,7 +49,7 @@ double readNumber(std::string_view text);
 std::string renderNumber(double value, int significantDigits = fullPrecision);
 
 // The result text for `entry` in the given cell of the grids, e.g. "0.02953 inc Hg".
-// Empty when the cell lies outside the grids or the result is not finite.
+// Empty when the catalogue does not list the cell or the result is not finite.
 std::optional<std::string> convert(std::string_view entry, int category, int direction,
                                    const FactorGrid &Factores, const TextGrid &Sufijos,
                                    int significantDigits = fullPrecision);

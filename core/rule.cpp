@@ -182,7 +182,9 @@ std::optional<std::string> convert(std::string_view entry, int category, int dir
                                    const FactorGrid &Factores, const TextGrid &Sufijos,
                                    int significantDigits)
 {
-    if (!inGrid(category, direction))
+    // Unlisted cells hold no factor or suffix of their own: converting with them would show a
+    // made-up result.
+    if (!listed(category, direction))
         return std::nullopt;
     const double result = compute(readNumber(entry), category, direction, Factores);
     if (!std::isfinite(result))

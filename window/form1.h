@@ -34,9 +34,10 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *R = nullptr;
 
-    convertir::TextGrid Textos;
-    convertir::FactorGrid Factores;
-    convertir::TextGrid Sufijos;
+    // Value-initialised: the cells the catalogue leaves out hold "" and 0.0, never leftovers.
+    convertir::TextGrid Textos{};
+    convertir::FactorGrid Factores{};
+    convertir::TextGrid Sufijos{};
 
     // The shortest number of significant digits R falls back to before a result fits.
     static constexpr int fewestDigits = 6;

@@ -101,6 +101,7 @@ void TestCatalogue::populatedCells()
     QCOMPARE(text(convertir::suffix(category, direction)), suffix);
     QVERIFY(suffix.startsWith(u' '));
     QVERIFY(caption.contains(QLatin1String(" -> ")));
+    QVERIFY(convertir::listed(category, direction));
 }
 
 void TestCatalogue::emptyCells()
@@ -111,15 +112,16 @@ void TestCatalogue::emptyCells()
             QVERIFY2(caption(c, d).empty(), qPrintable(QString("cell %1,%2").arg(c).arg(d)));
             QVERIFY(suffix(c, d).empty());
             QCOMPARE(factor(c, d), 0.0);
+            QVERIFY(!listed(c, d));
         }
     }
 }
 
 void TestCatalogue::builtGridsMatchLookups()
 {
-    TextGrid Textos;
-    FactorGrid Factores;
-    TextGrid Sufijos;
+    TextGrid Textos{};
+    FactorGrid Factores{};
+    TextGrid Sufijos{};
     buildGrids(Textos, Factores, Sufijos);
     for (int c = 0; c < categoryCount; ++c) {
         for (int d = 0; d < directionCount; ++d) {
@@ -134,6 +136,7 @@ void TestCatalogue::outsideGridIsEmpty()
 {
     for (auto [c, d] : {std::pair{-1, 0}, {8, 0}, {0, -1}, {0, 6}, {-1, -1}}) {
         QVERIFY(!inGrid(c, d));
+        QVERIFY(!listed(c, d));
         QVERIFY(caption(c, d).empty());
         QVERIFY(suffix(c, d).empty());
         QCOMPARE(factor(c, d), 0.0);

@@ -21,9 +21,9 @@ QString shown(const std::optional<std::string> &result)
 
 struct Catalogue
 {
-    TextGrid Textos;
-    FactorGrid Factores;
-    TextGrid Sufijos;
+    TextGrid Textos{};
+    FactorGrid Factores{};
+    TextGrid Sufijos{};
     Catalogue() { buildGrids(Textos, Factores, Sufijos); }
     QString convert(const std::string &entry, int category, int direction, int digits = 15) const
     {
@@ -99,6 +99,8 @@ void TestRule::conversions_data()
         {"category past end", "1", 8, 0, "<no result>"},
         {"direction before start", "1", 0, -1, "<no result>"},
         {"direction past end", "1", 0, 6, "<no result>"},
+        {"unlisted cell", "1", 0, 2, "<no result>"},
+        {"unlisted cell of a temperature", "0", 7, 5, "<no result>"},
     };
     for (const Row &row : rows) {
         QTest::addRow("%s", row.name) << QString::fromUtf8(row.entry) << row.category

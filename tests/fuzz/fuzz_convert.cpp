@@ -26,9 +26,9 @@ constexpr int temperature = 7;
 
 struct Grids
 {
-    TextGrid Textos;
-    FactorGrid Factores;
-    TextGrid Sufijos;
+    TextGrid Textos{};
+    FactorGrid Factores{};
+    TextGrid Sufijos{};
     Grids() { buildGrids(Textos, Factores, Sufijos); }
 };
 
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::optional<std::string> result =
         convert(entry, category, direction, grids.Factores, grids.Sufijos);
-    if (!inGrid(category, direction)) {
-        check(!result, "no result outside the grids");
+    if (!listed(category, direction)) {
+        check(!result, "no result for a cell the catalogue does not list");
         return 0;
     }
     const double expected = expectedResult(value, category, direction);

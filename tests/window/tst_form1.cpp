@@ -41,9 +41,9 @@ QString expectedResult(const QString &entry, int category, int direction,
 {
     static const struct Grids
     {
-        convertir::TextGrid Textos;
-        convertir::FactorGrid Factores;
-        convertir::TextGrid Sufijos;
+        convertir::TextGrid Textos{};
+        convertir::FactorGrid Factores{};
+        convertir::TextGrid Sufijos{};
         Grids() { convertir::buildGrids(Textos, Factores, Sufijos); }
     } grids;
     const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,

@@ -374,9 +374,9 @@ private:
 
     std::unique_ptr<Form1> form;
     std::unique_ptr<QWidget> otherWindow;
-    convertir::TextGrid Textos;
-    convertir::FactorGrid Factores;
-    convertir::TextGrid Sufijos;
+    convertir::TextGrid Textos{};
+    convertir::FactorGrid Factores{};
+    convertir::TextGrid Sufijos{};
 
     quint64 seed = defaultSeed;
     std::mt19937_64 random;
