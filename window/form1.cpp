@@ -5,11 +5,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -91,6 +93,7 @@ void Form1::createControls()
     setWindowIcon(appearance::windowIcon());
 
     Valor = new QLineEdit(this);
+    Valor->setMaxLength(valorMaxLength);
     Frame1 = new QGroupBox(u"Unidad de"_s, this);
     CCU = new QComboBox(Frame1);
     CCU->setVisible(false); // it only counts directions; the user never sees it
@@ -111,6 +114,7 @@ void Form1::createControls()
     R->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     R->setLineWidth(1);
     R->setTextInteractionFlags(Qt::TextSelectableByMouse); // copy, but no tab stop
+    R->setContextMenuPolicy(Qt::CustomContextMenu); // a selectable label has no menu of its own
 
     Valor->setObjectName(u"Valor"_s);
     Frame1->setObjectName(u"Frame1"_s);
@@ -183,6 +187,7 @@ void Form1::connectEvents()
 {
     connect(CUni, &QComboBox::activated, this, &Form1::CUni_Click);
     connect(CCU, &QComboBox::currentIndexChanged, this, &Form1::CCU_Click);
+    connect(R, &QLabel::customContextMenuRequested, this, &Form1::R_ContextMenu);
     for (int index = 0; index < convertir::directionCount; ++index) {
         connect(OPUni[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked)
@@ -203,8 +208,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         else if (watched == CUni)
             CUni_KeyPress(KeyAscii);
         else if (const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
-                 option != OPUni.end())
-            OPUni_KeyPress(int(option - OPUni.begin()), KeyAscii);
+                 option != OPUni.end()) {
+            const int Index = int(option - OPUni.begin());
+            OPUni_KeyPress(Index, KeyAscii);
+            if (OPUni_KeyDown(Index, static_cast<QKeyEvent *>(event)->key()))
+                return true;
+        }
     } else if (event->type() == QEvent::FocusOut && watched == Valor) {
         // A popup opening or another window taking over is not the user leaving the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -264,7 +273,12 @@ void Form1::OPUni_KeyPress(int Index, int KeyAscii)
 
 void Form1::CUni_Click()
 {
-    CCU->setCurrentIndex(CUni->currentIndex()); // raises CCU_Click when the row changes
+    // Qt raises no change for the row CCU already has; a pick rebuilds the options all the same.
+    const int row = CUni->currentIndex();
+    if (CCU->currentIndex() == row)
+        CCU_Click();
+    else
+        CCU->setCurrentIndex(row); // raises CCU_Click
     showResult({}, {});
 }
 
@@ -281,6 +295,24 @@ void Form1::CCU_Click()
         OPUni[index]->setText(QString::fromStdString(Textos[category][index]));
         OPUni[index]->setVisible(true);
     }
+    makeTabStop(0);
+}
+
+bool Form1::OPUni_KeyDown(int Index, int KeyCode)
+{
+    // The arrows move to the neighbouring option and check it, as on classic desktops; Qt
+    // would only move the focus while no option is checked, which is always so after a pick.
+    int step = 0;
+    if (KeyCode == Qt::Key_Down || KeyCode == Qt::Key_Right)
+        step = 1;
+    else if (KeyCode == Qt::Key_Up || KeyCode == Qt::Key_Left)
+        step = -1;
+    const int next = Index + step;
+    if (step == 0 || next < 0 || next >= convertir::directionCount || !OPUni[next]->isVisible())
+        return step != 0;
+    OPUni[next]->setFocus(Qt::OtherFocusReason);
+    OPUni[next]->setChecked(true);
+    return true;
 }
 
 void Form1::OPUni_Click(int Index)
@@ -296,6 +328,25 @@ void Form1::Valor_LostFocus()
         if (OPUni[index]->isChecked())
             convertValue(index);
     }
+}
+
+void Form1::R_ContextMenu(const QPoint &at)
+{
+    auto *menu = new QMenu(R);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The full result, also when R shows it with fewer digits; a part selected is copied as is.
+    const QString selected = R->selectedText();
+    const QString whole = R->toolTip().isEmpty() ? R->text() : R->toolTip();
+    const QString copied = selected.isEmpty() || selected == R->text() ? whole : selected;
+    QAction *copy = menu->addAction(u"&Copiar"_s, this,
+                                    [copied] { QGuiApplication::clipboard()->setText(copied); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!copied.isEmpty());
+    QAction *selectAll = menu->addAction(u"Seleccionar &todo"_s, this,
+                                         [this] { R->setSelection(0, int(R->text().size())); });
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setEnabled(!R->text().isEmpty());
+    menu->popup(R->mapToGlobal(at));
 }
 
 void Form1::convertValue(int direction)
@@ -341,6 +392,14 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
+}
+
+void Form1::makeTabStop(int index)
+{
+    // Tab enters an exclusive group at the button that last had the focus, which may now be
+    // hidden; after a pick it enters at the first option.
+    for (int other = 0; other < convertir::directionCount; ++other)
+        OPUni[other]->setFocusPolicy(other == index ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Form1::closeOnEscape(int KeyAscii)

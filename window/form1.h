@@ -41,6 +41,9 @@ public:
 
     // The shortest number of significant digits R falls back to before a result fits.
     static constexpr int fewestDigits = 6;
+    // Qt's own limit for a line edit, kept on purpose: a longer paste keeps its first
+    // characters, and the box stays quick to edit.
+    static constexpr int valorMaxLength = 32767;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,14 +62,17 @@ private:
     void Valor_KeyPress(int KeyAscii);
     void CUni_KeyPress(int KeyAscii);
     void OPUni_KeyPress(int Index, int KeyAscii);
+    bool OPUni_KeyDown(int Index, int KeyCode);
     void CUni_Click();
     void CCU_Click();
     void OPUni_Click(int Index);
     void Valor_LostFocus();
+    void R_ContextMenu(const QPoint &at);
 
     void convertValue(int direction);
     void showResult(const QString &text, const QString &fullText);
     int highestDirection() const;
     void uncheck(QRadioButton *option);
+    void makeTabStop(int index);
     void closeOnEscape(int KeyAscii);
 };

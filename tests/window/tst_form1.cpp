@@ -6,11 +6,13 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -93,11 +95,17 @@ private slots:
     void everyWayOfPickingACategory_data();
     void everyWayOfPickingACategory();
     void checkingByKeyboard();
+    void keyboardAloneAcrossPicks();
+    void arrowsCheckTheNextOption_data();
+    void arrowsCheckTheNextOption();
     void clickingAnOptionWhileInValor();
     void repickingTheSelectedCategory();
     void unrepresentableResultEmptiesR();
     void longResultLosesDigitsNotCharacters();
     void resultCanBeSelectedButIsNoTabStop();
+    void resultMenuCopiesTheFullResult();
+    void ctrlCCopiesASelection();
+    void hugePasteKeepsItsFirstCharacters();
 
 private:
     void pickByKeyboard(int row);
@@ -105,6 +113,9 @@ private:
     void checkByMouse(int index);
     void typeInValor(const QString &text);
     void leaveValor();
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    QMenu *openResultMenu();
+    QString clipboardFromOutside();
     int visibleOptions() const;
     int checkedOption() const;
 
@@ -181,6 +192,38 @@ void TestForm1::leaveValor()
     form->Valor->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(form->Valor, Qt::Key_Tab);
     QVERIFY(!form->Valor->hasFocus());
+}
+
+// A key where the keyboard is: the focused control.
+void TestForm1::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+QMenu *TestForm1::openResultMenu()
+{
+    // Through the window, as the window system delivers it: that is where Qt makes the
+    // context menu event of a right click.
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {},
+                      form->R->mapTo(form.get(), form->R->rect().center()));
+    std::ignore =
+        QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); });
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget()); // checked by the caller
+}
+
+// The clipboard as another program reads it from the X server; in-process elsewhere.
+QString TestForm1::clipboardFromOutside()
+{
+    if (QGuiApplication::platformName() != "xcb"_L1)
+        return QGuiApplication::clipboard()->text();
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+    // The event loop must run meanwhile: this process owns the selection and answers it.
+    std::ignore =
+        QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 10000);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
 int TestForm1::visibleOptions() const
@@ -685,6 +728,91 @@ void TestForm1::checkingByKeyboard()
     QCOMPARE(form->R->text(), "1.1516 mi");
 }
 
+// The path that trapped keyboard users: an option low in one category had the focus, and the
+// next category hid it.
+void TestForm1::keyboardAloneAcrossPicks()
+{
+    QTest::keyClicks(form->Valor, u"5"_s);
+    press(Qt::Key_Tab);
+    for (int row = 0; row <= distancia; ++row)
+        press(Qt::Key_Down);
+    QCOMPARE(form->CUni->currentIndex(), int(distancia));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    for (int step = 0; step < 4; ++step)
+        press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[4]);
+    QCOMPARE(form->R->text(), "2.6998 nm");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form->CUni);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(form->CUni->currentIndex(), int(peso));
+    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(form->R->text(), QString());
+
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    press(Qt::Key_Space);
+    QCOMPARE(form->R->text(), "2.268 Kg");
+    press(Qt::Key_Down);
+    QCOMPARE(form->R->text(), "11.023 lb");
+
+    // Back to the value by Shift+Tab, a new value, and on by Tab: it converts on the way.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form->Valor);
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->Valor, u"10"_s);
+    press(Qt::Key_Tab);
+    QCOMPARE(form->R->text(), "22.046 lb");
+
+    // Another pick by type-ahead, and Tab lands on its first option again.
+    QTest::keyClicks(form->CUni, u"Te"_s);
+    QCOMPARE(form->CUni->currentIndex(), int(temperatura));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    press(Qt::Key_Space);
+    QCOMPARE(form->R->text(), u"-12.2222222222222 °C"_s);
+    press(Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+}
+
+void TestForm1::arrowsCheckTheNextOption_data()
+{
+    QTest::addColumn<int>("from"); // the option Tab and Down reach first; none is checked
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("checked"); // -1: nothing checked, the focus stays
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("Down from the first") << 0 << int(Qt::Key_Down) << 1 << "1.1516 mi";
+    QTest::newRow("Right from the first") << 0 << int(Qt::Key_Right) << 1 << "1.1516 mi";
+    QTest::newRow("Up from the first") << 0 << int(Qt::Key_Up) << -1 << "";
+    QTest::newRow("Up from the third") << 2 << int(Qt::Key_Up) << 1 << "1.1516 mi";
+    QTest::newRow("Left from the third") << 2 << int(Qt::Key_Left) << 1 << "1.1516 mi";
+    QTest::newRow("Down from the last") << 5 << int(Qt::Key_Down) << -1 << "";
+}
+
+void TestForm1::arrowsCheckTheNextOption()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, checked);
+    QFETCH(QString, result);
+
+    typeInValor(u"1"_s);
+    pickByKeyboard(distancia);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
+    // Reach the starting option without checking anything, as a click on it would.
+    form->OPUni[from]->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(checkedOption(), -1);
+    press(Qt::Key(key));
+    QCOMPARE(checkedOption(), checked);
+    QCOMPARE(QApplication::focusWidget(), form->OPUni[checked < 0 ? from : checked]);
+    QCOMPARE(form->R->text(), result);
+}
+
 void TestForm1::clickingAnOptionWhileInValor()
 {
     typeInValor(u"1"_s);
@@ -709,7 +837,18 @@ void TestForm1::repickingTheSelectedCategory()
     pickByMouse(distancia);
     QCOMPARE(form->R->text(), QString());
     QCOMPARE(visibleOptions(), 6);
-    QCOMPARE(checkedOption(), 2);
+    QCOMPARE(checkedOption(), -1); // rebuilt as after any pick
+    checkByMouse(2);
+    QCOMPARE(form->R->text(), "0.8684 nm");
+
+    pickByKeyboard(distancia);
+    form->CUni->setCurrentIndex(distancia); // Enter in the open list re-picks the same row
+    QTest::mouseClick(form->CUni, Qt::LeftButton);
+    QTRY_VERIFY(form->CUni->view()->isVisible());
+    QTest::keyClick(form->CUni->view(), Qt::Key_Return);
+    QTRY_VERIFY(!form->CUni->view()->isVisible());
+    QCOMPARE(checkedOption(), -1);
+    QCOMPARE(form->R->text(), QString());
 }
 
 void TestForm1::unrepresentableResultEmptiesR()
@@ -766,6 +905,70 @@ void TestForm1::resultCanBeSelectedButIsNoTabStop()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != form->R);
     }
+}
+
+void TestForm1::resultMenuCopiesTheFullResult()
+{
+    const QString entry = u"-1,23456789012345e300"_s;
+    typeInValor(entry);
+    pickByKeyboard(5);
+    checkByMouse(0);
+    const QString full = expectedResult(entry, 5, 0);
+    QVERIFY(form->R->text() != full); // shown with fewer digits
+
+    QMenu *menu = openResultMenu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text().remove(u'&');
+    QCOMPARE(texts, QStringList({u"Copiar"_s, u"Seleccionar todo"_s}));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction()->text().remove(u'&'), "Copiar");
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(clipboardFromOutside(), full);
+
+    menu = openResultMenu();
+    QVERIFY(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form->R->selectedText(), form->R->text());
+}
+
+void TestForm1::ctrlCCopiesASelection()
+{
+    typeInValor(u"1"_s);
+    pickByKeyboard(peso);
+    checkByMouse(1);
+    QGuiApplication::clipboard()->clear();
+    // Drag across the number alone, from the left of the text to just before the unit.
+    const int textLeft = form->R->contentsRect().right() - form->R->indent() -
+                         form->R->fontMetrics().horizontalAdvance(form->R->text());
+    const int unitLeft = textLeft + form->R->fontMetrics().horizontalAdvance(u"2.2046"_s);
+    const int y = form->R->height() / 2;
+    QTest::mousePress(form->R, Qt::LeftButton, {}, QPoint(textLeft - 2, y));
+    QTest::mouseMove(form->R, QPoint(unitLeft, y));
+    QTest::mouseRelease(form->R, Qt::LeftButton, {}, QPoint(unitLeft, y));
+    QTRY_COMPARE(form->R->selectedText(), "2.2046");
+    QTest::keyClick(form->R, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardFromOutside(), "2.2046");
+    QVERIFY(form->isVisible());
+}
+
+void TestForm1::hugePasteKeepsItsFirstCharacters()
+{
+    pickByKeyboard(altura);
+    checkByMouse(1);
+    // A mebibyte reading 1e3 whole, and 1 once cut: "1e", zeros, and a 3 at its very end.
+    QString pasted = u"1e"_s + QString((1 << 20) - 3, u'0') + u'3';
+    QCOMPARE(expectedResult(pasted, altura, 1), "3280.8 ft");
+    QGuiApplication::clipboard()->setText(pasted);
+    typeInValor(QString());
+    QTest::keyClick(form->Valor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->Valor->text().size(), qsizetype(Form1::valorMaxLength));
+    QVERIFY(pasted.startsWith(form->Valor->text()));
+    leaveValor();
+    QCOMPARE(form->R->text(), "3.2808 ft"); // what reaches the rule is what the box holds
 }
 
 QTEST_MAIN(TestForm1)

@@ -382,7 +382,7 @@ private:
     std::mt19937_64 random;
     bool tracing = false;
     Model model;
-    QString pickProblem;
+    QString actProblem;
     Act current = Act::Type;
     std::deque<QString> trail;
     int number = 0;
@@ -479,9 +479,10 @@ void TestSession::openWindow()
 void TestSession::watchWindow()
 {
     connect(form->CUni, &QComboBox::activated, this, [this](int row) {
-        // The window has handled the pick by now: another category starts with none checked.
-        if (row != model.category && anyOptionChecked())
-            pickProblem = u"an option stayed checked after picking row %1"_s.arg(row);
+        // The window has handled the pick by now: any pick, of the same row too, starts with
+        // none checked.
+        if (anyOptionChecked())
+            actProblem = u"an option stayed checked after picking row %1"_s.arg(row);
         model.category = row;
         model.converted = false;
         ++model.version;
@@ -703,12 +704,18 @@ void TestSession::pasteLong()
 void TestSession::pasteHuge()
 {
     const QString text = filler(mebibyte);
-    describe(Act::HugePaste, u"click Valor, Ctrl+V of \"%1\""_s.arg(elided(text)));
+    describe(Act::HugePaste, u"click Valor, Ctrl+A, Ctrl+V of \"%1\""_s.arg(elided(text)));
     if (QApplication::activePopupWidget())
         key(Qt::Key_Escape);
     if (QApplication::focusWidget() != form->Valor)
         click(form->Valor, pointIn(form->Valor->rect()));
+    press({"Ctrl+A", Qt::Key_A, control});
     paste(text);
+    // The box keeps the paste's first characters; those, and no more, reach the rule.
+    if (form->Valor->text() != text.left(Form1::valorMaxLength))
+        actProblem = u"Valor holds %1 characters of a 1 MiB paste, not its first %2"_s
+                         .arg(form->Valor->text().size())
+                         .arg(Form1::valorMaxLength);
 }
 
 void TestSession::enter(Act act)
@@ -882,15 +889,17 @@ void TestSession::popupKey()
 
 void TestSession::contextMenu()
 {
-    const QPoint at = pointIn(form->Valor->rect());
+    QWidget *target = chance(70) ? static_cast<QWidget *>(form->Valor) : form->R;
+    const QPoint at = pointIn(target->rect());
     const bool byKey = chance(30);
-    describe(Act::ContextMenu, u"on Valor %1"_s.arg(byKey ? u"by the menu key"_s
-                                                          : u"at %1,%2"_s.arg(at.x()).arg(at.y())));
+    describe(Act::ContextMenu, u"on %1 %2"_s.arg(target->objectName(),
+                                                 byKey ? u"by the menu key"_s
+                                                       : u"at %1,%2"_s.arg(at.x()).arg(at.y())));
     // As the window system sends it on a right click or the menu key.
     QContextMenuEvent event(byKey ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, at,
-                            form->Valor->mapToGlobal(at));
+                            target->mapToGlobal(at));
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QCoreApplication::instance()->notify(form->Valor, &event);
+    QCoreApplication::instance()->notify(target, &event);
     ++tally.clicks;
 }
 
@@ -1115,8 +1124,8 @@ QString TestSession::problem()
 {
     if (!form->isVisible())
         return u"the window closed"_s;
-    if (!pickProblem.isEmpty())
-        return pickProblem;
+    if (!actProblem.isEmpty())
+        return actProblem;
     if (form->CUni->currentIndex() != model.category)
         return u"CUni shows row %1, the user picked row %2"_s.arg(form->CUni->currentIndex())
             .arg(model.category);
