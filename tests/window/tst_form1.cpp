@@ -99,6 +99,8 @@ private slots:
     void arrowsCheckTheNextOption_data();
     void arrowsCheckTheNextOption();
     void clickingAnOptionWhileInValor();
+    void clickingElsewhereLeavesValorOnlyForAControl_data();
+    void clickingElsewhereLeavesValorOnlyForAControl();
     void repickingTheSelectedCategory();
     void unrepresentableResultEmptiesR();
     void longResultLosesDigitsNotCharacters();
@@ -424,6 +426,7 @@ void TestForm1::escapeCloses_data()
     QTest::newRow("CUni") << "CUni";
     QTest::newRow("first option") << "OPUni_0";
     QTest::newRow("last option") << "OPUni_5";
+    QTest::newRow("result") << "R";
     QTest::newRow("window") << "Form1";
 }
 
@@ -826,6 +829,40 @@ void TestForm1::clickingAnOptionWhileInValor()
     typeInValor(u"3"_s);
     checkByMouse(2); // already checked: leaving Valor alone converts the new value
     QCOMPARE(form->R->text(), expectedResult(u"3"_s, distancia, 2));
+}
+
+void TestForm1::clickingElsewhereLeavesValorOnlyForAControl_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at"); // in the target
+    QTest::addColumn<bool>("converts");
+
+    QTest::newRow("the result") << "R" << QPoint(20, 10) << true;
+    QTest::newRow("the list") << "CUni" << QPoint(20, 10) << true;
+    QTest::newRow("the picture") << "Image1" << QPoint(100, 100) << false;
+    QTest::newRow("a label") << "Label2" << QPoint(20, 8) << false;
+    QTest::newRow("the frame below the options") << "Frame1" << QPoint(100, 140) << false;
+    QTest::newRow("the background") << "Form1" << QPoint(250, 5) << false;
+}
+
+void TestForm1::clickingElsewhereLeavesValorOnlyForAControl()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(bool, converts);
+
+    typeInValor(u"1"_s);
+    pickByKeyboard(altura);
+    checkByMouse(0);
+    typeInValor(u"2"_s);
+    QWidget *widget = target == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(target);
+    QVERIFY(widget);
+    QCOMPARE(widget->childAt(at), nullptr); // the click lands on the target itself
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget->mapTo(form.get(), at));
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    QCOMPARE(form->Valor->hasFocus(), !converts);
+    QCOMPARE(form->R->text(), converts ? "0.6096 m" : "0.3048 m");
 }
 
 void TestForm1::repickingTheSelectedCategory()
