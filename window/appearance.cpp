@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <utility> // std::exchange
+
 using namespace Qt::StringLiterals;
 
 namespace appearance {
@@ -37,24 +39,26 @@ const QString &installedFamily()
     return family;
 }
 
-void loadSpanishQtTexts(QApplication &application)
-{
-    // Qt's own texts (context menus and the like) are Spanish whatever the system language.
-    auto *translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::Spanish, QLocale::Spain), u"qtbase"_s, u"_"_s,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-}
-
 } // namespace
 
-void setUpApplication(QApplication &application)
+void setUpApplication(QApplication &)
 {
     // Fusion with its standard light palette: the designed colours stay readable under a
     // dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
     QApplication::setPalette(QApplication::style()->standardPalette());
-    loadSpanishQtTexts(application);
+}
+
+void loadSpanishQtTexts()
+{
+    // Qt's own texts (its context menus) are Spanish whatever the system language.
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Spanish, QLocale::Spain), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 void paint(QWidget *widget, const Look &look)

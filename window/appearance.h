@@ -33,6 +33,9 @@ struct Look
 };
 
 void setUpApplication(QApplication &application);
+// Loads Qt's Spanish texts once, when the first thing that shows them is about to: nothing in
+// the first frame needs them, and loading them costs start-up time.
+void loadSpanishQtTexts();
 void paint(QWidget *widget, const Look &look);
 QFont sansSerif(double points, Weight weight);
 QFont dialogFont();

@@ -214,6 +214,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             if (OPUni_KeyDown(Index, static_cast<QKeyEvent *>(event)->key()))
                 return true;
         }
+    } else if (event->type() == QEvent::ContextMenu && watched == Valor) {
+        appearance::loadSpanishQtTexts(); // the menu about to open is Qt's own
     } else if (event->type() == QEvent::FocusOut && watched == Valor) {
         // A popup opening or another window taking over is not the user leaving the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

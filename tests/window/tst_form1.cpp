@@ -550,10 +550,15 @@ void TestForm1::nothingIsCutOff()
 
 void TestForm1::qtTextsAreSpanish()
 {
-    const std::unique_ptr<QMenu> menu(form->Valor->createStandardContextMenu());
+    // Opened as the window system opens it: a right click in the box.
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {},
+                      form->Valor->mapTo(form.get(), form->Valor->rect().center()));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << action->text().remove(u'&');
+    QTest::keyClick(menu, Qt::Key_Escape);
     for (const QString &expected : {u"Deshacer"_s, u"Copiar"_s, u"Pegar"_s})
         QVERIFY2(texts.join(u'|').contains(expected), qPrintable(texts.join(u'|')));
     QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy").remove(u'&'), "Copiar");
