@@ -5,48 +5,155 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QTranslator>
 #include <QWidget>
 
-#include <utility> // std::exchange
+#include <algorithm> // std::ranges::all_of
+#include <cmath>     // std::ceil
+#include <utility>   // std::exchange
 
 using namespace Qt::StringLiterals;
 
 namespace appearance {
 namespace {
 
-const QString designFamily = u"MS Sans Serif"_s;
+// Families with the widths of the designed one (Arial's, which Helvetica's share), in the order
+// to prefer them. The designed family itself exists on no Linux desktop, and asking for it lets
+// fontconfig substitute what it likes, a monospaced face included.
+const QStringList metricFamilies{u"Liberation Sans"_s, u"Arimo"_s,       u"Arial"_s,
+                                 u"Helvetica"_s,       u"Nimbus Sans"_s, u"Nimbus Sans L"_s,
+                                 u"TeX Gyre Heros"_s,  u"FreeSans"_s};
 
-// Where the designed family is missing, families of close metrics stand in for it.
-const QStringList designSubstitutes{u"Liberation Sans"_s, u"Arimo"_s, u"Arial"_s, u"DejaVu Sans"_s};
-
-// The designed family, or the first stand-in installed. Choosing it once spares each of the
-// window's fonts a search through fontconfig for a family that is not there.
+// The first family of matching widths installed, else the desktop's sans serif, whose wider
+// texts the fitting below makes room for. Chosen once, sparing every font a fontconfig search.
 const QString &installedFamily()
 {
     static const QString family = [] {
-        for (const QString &candidate : QStringList{designFamily} + designSubstitutes) {
+        for (const QString &candidate : metricFamilies) {
             if (QFontDatabase::hasFamily(candidate))
                 return candidate;
         }
-        return designFamily;
+        QFont generic;
+        generic.setStyleHint(QFont::SansSerif);
+        generic.setFamilies({u"sans-serif"_s});
+        return QFontInfo(generic).family();
     }();
     return family;
 }
 
+// The classic light colours, every role of every group set, so nothing comes from the desktop.
+// Selections and disabled texts are darker than Fusion's own, for 4.5:1 contrast at least.
+QPalette buildLightPalette()
+{
+    const QColor face(239, 239, 239);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::AlternateBase, QColor(247, 247, 247));
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 220));
+        palette.setColor(group, QPalette::ToolTipText, Qt::black);
+        palette.setColor(group, QPalette::PlaceholderText, QColor(96, 96, 96));
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::Light, Qt::white);
+        palette.setColor(group, QPalette::Midlight, QColor(202, 202, 202));
+        palette.setColor(group, QPalette::Mid, QColor(184, 184, 184));
+        palette.setColor(group, QPalette::Dark, QColor(159, 159, 159));
+        palette.setColor(group, QPalette::Shadow, QColor(118, 118, 118));
+        palette.setColor(group, QPalette::Highlight, navy);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, QColor(0, 0, 238));
+        palette.setColor(group, QPalette::LinkVisited, QColor(85, 26, 139));
+    }
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colorRole = QPalette::ColorRole(role);
+        palette.setColor(QPalette::Disabled, colorRole, palette.color(QPalette::Active, colorRole));
+    }
+    const QColor disabledText(96, 96, 96);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+// The classes a platform theme gives palettes of their own (Qt's list), and the tooltips'.
+constexpr const char *themedClasses[] = {"QToolButton",      "QAbstractButton", "QCheckBox",
+                                         "QRadioButton",     "QHeaderView",     "QAbstractItemView",
+                                         "QMessageBoxLabel", "QTabBar",         "QLabel",
+                                         "QGroupBox",        "QMenu",           "QMenuBar",
+                                         "QTextEdit",        "QTextControl",    "QLineEdit",
+                                         "QComboBox"};
+
+bool lightEverywhere()
+{
+    if (QApplication::palette() != lightPalette() || QToolTip::palette() != lightPalette())
+        return false;
+    return std::ranges::all_of(themedClasses, [](const char *className) {
+        return QApplication::palette(className) == lightPalette();
+    });
+}
+
+void applyLightPalette()
+{
+    if (lightEverywhere())
+        return;
+    QApplication::setPalette(lightPalette());
+    for (const char *className : themedClasses)
+        QApplication::setPalette(lightPalette(), className);
+    QToolTip::setPalette(lightPalette());
+}
+
+// A theme or colour scheme change makes Qt take the desktop's palettes again, and a platform
+// theme may push its own at any time: put the light one back each time.
+class PaletteKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ThemeChange ||
+            (event->type() == QEvent::ApplicationPaletteChange && watched == qApp))
+            applyLightPalette();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
-void setUpApplication(QApplication &)
+const QPalette &lightPalette()
 {
-    // Fusion with its standard light palette: the designed colours stay readable under a
-    // dark desktop theme, and every desktop draws the same controls at the same sizes.
+    static const QPalette palette = buildLightPalette();
+    return palette;
+}
+
+void setUpApplication(QApplication &application)
+{
+    // Fusion with a light palette of the program's own: the designed colours stay readable
+    // under a dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    applyLightPalette();
+    application.installEventFilter(new PaletteKeeper(&application));
 }
 
 void loadSpanishQtTexts()
@@ -81,7 +188,57 @@ void paint(QWidget *widget, const Look &look)
     }
     widget->setPalette(palette);
     if (look.font)
-        widget->setFont(*look.font);
+        widget->setFont(look.texts.isEmpty() ? *look.font
+                                             : fitting(*look.font, look.texts, widget));
+}
+
+QSize textRoom(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        return {std::min(contents.right(), button->rect().right()) - contents.left() + 1,
+                contents.height()};
+    }
+    if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        return list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .size();
+    }
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const int indent = std::max(label->indent(), 0);
+        return label->contentsRect().size() - QSize(2 * label->margin() + indent, 0);
+    }
+    return widget->contentsRect().size();
+}
+
+bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device)
+{
+    // Vertically centred on its line, as the controls place it; only the ink must stay inside.
+    const QFontMetricsF metrics(font, device);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
+    return std::ceil(metrics.horizontalAdvance(text)) <= room.width() &&
+           std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
+           baseline + ink.bottom() <= room.height();
+}
+
+QFont fitting(QFont font, const QStringList &texts, const QWidget *widget)
+{
+    // The designed size where it fits; else a quarter point smaller at a time, no further.
+    constexpr double step = 0.25, smallest = 6;
+    const QSize room = textRoom(widget);
+    const auto allFit = [&] {
+        return std::ranges::all_of(
+            texts, [&](const QString &text) { return fits(font, text, room, widget); });
+    };
+    while (!allFit() && font.pointSizeF() - step >= smallest)
+        font.setPointSizeF(font.pointSizeF() - step);
+    return font;
 }
 
 QFont sansSerif(double points, Weight weight)
@@ -114,7 +271,11 @@ QIcon windowIcon()
 
 QPixmap banner()
 {
-    return QPixmap(u":/banner.jpg"_s);
+    // The label scales the picture to its device pixels, so a dense screen (any screen, as
+    // the window may move) needs the larger picture to stay sharp. QPixmap never looks for
+    // it on its own; loaded by its @2x name it takes a ratio of 2 and keeps the small one's
+    // logical size.
+    return QPixmap(qApp->devicePixelRatio() > 1 ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
 }
 
 } // namespace appearance

@@ -1,15 +1,18 @@
-// How Convertir looks on any desktop: Fusion with its light palette, the window's fonts
-// and colours, its pictures, and Qt's own texts in Spanish.
+// How Convertir looks on any desktop: Fusion with a light palette of its own, the window's
+// fonts and colours, its pictures, and Qt's own texts in Spanish.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
+#include <QStringList>
 
 #include <optional>
 
 class QApplication;
+class QPaintDevice;
 class QWidget;
 
 namespace appearance {
@@ -24,19 +27,27 @@ inline constexpr int resultIndent = 3;             // pixels between R's text an
 
 enum class Weight { Regular, Bold, Italic };
 
-// Colours and font of one control; an unset member keeps the standard one.
+// Colours and font of one control; an unset member keeps the standard one. The font is made
+// only as much smaller as needed for every one of `texts` to show whole in the control.
 struct Look
 {
     std::optional<QColor> back = std::nullopt;
     std::optional<QColor> fore = std::nullopt;
     std::optional<QFont> font = std::nullopt;
+    QStringList texts = {};
 };
 
+// The palette every control starts from, whatever the desktop's theme and colour scheme.
+const QPalette &lightPalette();
 void setUpApplication(QApplication &application);
 // Loads Qt's Spanish texts once, when the first thing that shows them is about to: nothing in
 // the first frame needs them, and loading them costs start-up time.
 void loadSpanishQtTexts();
 void paint(QWidget *widget, const Look &look);
+// Where a control draws its text, and whether a text in `font` shows whole there.
+QSize textRoom(const QWidget *widget);
+bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device);
+QFont fitting(QFont font, const QStringList &texts, const QWidget *widget);
 QFont sansSerif(double points, Weight weight);
 QFont dialogFont();
 QIcon windowIcon();

@@ -147,17 +147,32 @@ void Form1::placeControls()
 void Form1::paintControls()
 {
     using namespace appearance;
+    // Each text in a fixed box keeps its designed size unless the installed fonts are wider.
+    QStringList captions, categoryTexts;
+    for (int category = 0; category < convertir::categoryCount; ++category) {
+        categoryTexts << fromUtf8(convertir::categories()[category].text);
+        for (int direction = 0; direction < convertir::directionCount; ++direction)
+            captions << fromUtf8(convertir::caption(category, direction));
+    }
     paint(this, {.back = lightYellow});
     paint(Valor, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
     Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    paint(Frame1, {.back = lightYellow, .fore = blue, .font = sansSerif(12, Weight::Bold)});
+    paint(Frame1, {.back = lightYellow,
+                   .fore = blue,
+                   .font = sansSerif(12, Weight::Bold),
+                   .texts = {Frame1->title()}});
     paint(CCU, {.font = sansSerif(12, Weight::Bold)});
     for (QRadioButton *option : OPUni)
-        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont()});
-    paint(CUni, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
-    paint(Label3, {.back = lightYellow, .fore = red, .font = sansSerif(8.25, Weight::Italic)});
-    paint(Label2, {.back = lightYellow, .fore = blue, .font = sansSerif(9.75, Weight::Bold)});
-    paint(Label1, {.back = lightYellow, .fore = blue, .font = sansSerif(9.75, Weight::Bold)});
+        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont(), .texts = captions});
+    paint(CUni, {.fore = navy, .font = sansSerif(12, Weight::Bold), .texts = categoryTexts});
+    for (QLabel *label : {Label3, Label2, Label1}) {
+        const bool credit = label == Label3;
+        paint(label,
+              {.back = lightYellow,
+               .fore = credit ? red : blue,
+               .font = credit ? sansSerif(8.25, Weight::Italic) : sansSerif(9.75, Weight::Bold),
+               .texts = {label->text()}});
+    }
     paint(R, {.back = resultBack, .fore = darkOrange, .font = sansSerif(12, Weight::Bold)});
     R->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     R->setIndent(resultIndent);
