@@ -1,9 +1,9 @@
 // The converter window: its controls as designed, its start-up, and its event handlers.
 #include "form1.h"
 
+#include "accessibility.h"
 #include "appearance.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -191,6 +191,7 @@ void Form1::orderFocus()
 
 void Form1::describeForAssistiveTechnology()
 {
+    accessibility::keepOut(CCU); // a screen reader would list it and its counts as a second list
     Label1->setBuddy(Valor);
     // A fixed name would hide R's text from screen readers; they read the result as its name.
     R->setAccessibleDescription(Label2->text());
@@ -248,11 +249,15 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::Form_Load()
 {
-    create(); // a native window tells its frame, where the platform knows it before mapping
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    const double screenWidth = screen.width() * 15.0;
-    const double windowWidth = frameGeometry().width() * 15.0;
-    move(screen.x() + pixels((screenWidth - windowWidth) / 2), screen.y() + pixels(windowTop));
+    // Wayland lets no program place its window: there the compositor does, as it does for
+    // every other. X11, XWayland included, takes the designed place.
+    if (!QGuiApplication::platformName().startsWith("wayland"_L1)) {
+        create(); // a native window tells its frame, where the platform knows it before mapping
+        const QRect screen = QApplication::primaryScreen()->geometry();
+        const double screenWidth = screen.width() * 15.0;
+        const double windowWidth = frameGeometry().width() * 15.0;
+        move(screen.x() + pixels((screenWidth - windowWidth) / 2), screen.y() + pixels(windowTop));
+    }
 
     // Filling would select the first row of each list; nothing is picked until the user does.
     CUni->clear();
@@ -393,8 +398,6 @@ void Form1::showResult(const QString &text, const QString &fullText)
 {
     R->setText(text);
     R->setToolTip(text == fullText ? QString() : fullText);
-    QAccessibleEvent event(R, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
 }
 
 int Form1::highestDirection() const

@@ -1,13 +1,22 @@
 // Convertir: a unit converter for aviation work.
+#include "accessibility.h"
 #include "appearance.h"
 #include "form1.h"
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Shells match the window to its launcher and icon by these: the X11 class is the name
+    // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
+    // The name is also the display name, and the one screen readers announce.
+    QApplication::setApplicationName(u"Convertir"_s);
+    QGuiApplication::setDesktopFileName(u"io.github.convertir.Convertir"_s);
     appearance::setUpApplication(application);
+    accessibility::install();
     Form1 form;
     form.show();
     return QApplication::exec();

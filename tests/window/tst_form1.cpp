@@ -1,4 +1,5 @@
 // The converter window, driven as a user drives it: real key and mouse events through QTest.
+#include "accessibility.h"
 #include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
@@ -127,10 +128,27 @@ private:
 void TestForm1::initTestCase()
 {
     appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    accessibility::install();
 }
 
 void TestForm1::init()
 {
+    // Picking from the open list moves the pointer, which Wayland lets no client do.
+    static const QStringList movePointer{
+        u"stateTable/none, pick"_s,
+        u"stateTable/category, pick"_s,
+        u"stateTable/direction, pick"_s,
+        u"velocidadHorizontalShowsItsSixDirections/"_s,
+        u"pesoAfterDistanciaHidesTheRest/"_s,
+        u"temperatureByTyping/"_s,
+        u"everyWayOfPickingACategory/mouse"_s,
+        u"repickingTheSelectedCategory/"_s,
+    };
+    const QString test = QString::fromLatin1(QTest::currentTestFunction()) + u'/' +
+                         QString::fromLatin1(QTest::currentDataTag());
+    if (QGuiApplication::platformName() == "wayland"_L1 && movePointer.contains(test))
+        QSKIP("the pointer cannot be moved on Wayland");
+
     form = std::make_unique<Form1>();
     form->show();
     form->activateWindow(); // no window manager hands the focus over on a bare X server
@@ -301,6 +319,11 @@ void TestForm1::resizingMovesNothing()
 
 void TestForm1::placement()
 {
+    if (QGuiApplication::platformName() == "wayland"_L1) {
+        // The compositor places every window; the program must not pretend to.
+        QVERIFY(!form->testAttribute(Qt::WA_Moved));
+        return;
+    }
     const QRect screen = QApplication::primaryScreen()->geometry();
     const double centred = screen.x() + (screen.width() - form->frameGeometry().width()) / 2.0;
     QVERIFY2(qAbs(form->frameGeometry().x() - centred) <= 0.5,
@@ -582,6 +605,24 @@ void TestForm1::accessibleNames()
                  ->text(QAccessible::Description)
                  .isEmpty());
     QVERIFY(QAccessible::queryAccessibleInterface(form->CCU)->state().invisible);
+
+    // A frame named as the program; the hidden list CCU is no child of anything.
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), "Convertir");
+    const QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(form->Frame1);
+    QCOMPARE(frame->role(), QAccessible::Grouping);
+    QCOMPARE(frame->text(QAccessible::Name), "Unidad de");
+    QList<QObject *> children;
+    for (int index = 0; index < frame->childCount(); ++index) {
+        children << frame->child(index)->object();
+        QCOMPARE(frame->indexOfChild(frame->child(index)), index);
+        QCOMPARE(frame->child(index)->parent()->object(), form->Frame1);
+    }
+    QVERIFY(!children.contains(form->CCU));
+    QCOMPARE(children.size(), convertir::directionCount + 1);
+    QVERIFY(children.contains(form->CUni));
+    QCOMPARE(frame->indexOfChild(QAccessible::queryAccessibleInterface(form->CCU)), -1);
 }
 
 void TestForm1::stateTable_data()
