@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -80,6 +81,7 @@ QPalette buildLightPalette()
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Link, QColor(0, 0, 238));
         palette.setColor(group, QPalette::LinkVisited, QColor(85, 26, 139));
+        palette.setColor(group, QPalette::NoRole, Qt::black); // else a theme's fills it in
     }
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto colorRole = QPalette::ColorRole(role);
@@ -114,8 +116,11 @@ bool lightEverywhere()
 
 void applyLightPalette()
 {
-    if (lightEverywhere())
+    // Each palette set raises a change of its own, which must not start over midway.
+    static bool applying = false;
+    if (applying || lightEverywhere())
         return;
+    const QScopedValueRollback guard(applying, true);
     QApplication::setPalette(lightPalette());
     for (const char *className : themedClasses)
         QApplication::setPalette(lightPalette(), className);
