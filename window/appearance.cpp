@@ -225,10 +225,11 @@ bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice
 {
     // Vertically centred on its line, as the controls place it; only the ink must stay inside.
     const QFontMetricsF metrics(font, device);
+    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
+        return false; // the ink's outline costs far more to find than the advance
     const QRectF ink = metrics.tightBoundingRect(text);
     const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
-    return std::ceil(metrics.horizontalAdvance(text)) <= room.width() &&
-           std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
+    return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
            baseline + ink.bottom() <= room.height();
 }
 

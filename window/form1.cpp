@@ -18,6 +18,7 @@
 #include <algorithm> // std::clamp
 #include <cmath>     // std::lround
 #include <string_view>
+#include <utility> // std::exchange
 
 using namespace Qt::StringLiterals;
 
@@ -148,12 +149,9 @@ void Form1::paintControls()
 {
     using namespace appearance;
     // Each text in a fixed box keeps its designed size unless the installed fonts are wider.
-    QStringList captions, categoryTexts;
-    for (int category = 0; category < convertir::categoryCount; ++category) {
-        categoryTexts << fromUtf8(convertir::categories()[category].text);
-        for (int direction = 0; direction < convertir::directionCount; ++direction)
-            captions << fromUtf8(convertir::caption(category, direction));
-    }
+    QStringList categoryTexts;
+    for (const convertir::Category &category : convertir::categories())
+        categoryTexts << fromUtf8(category.text);
     paint(this, {.back = lightYellow});
     paint(Valor, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
     Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -162,8 +160,8 @@ void Form1::paintControls()
                    .font = sansSerif(12, Weight::Bold),
                    .texts = {Frame1->title()}});
     paint(CCU, {.font = sansSerif(12, Weight::Bold)});
-    for (QRadioButton *option : OPUni)
-        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont(), .texts = captions});
+    for (QRadioButton *option : OPUni) // fitted to their captions when first shown
+        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont()});
     paint(CUni, {.fore = navy, .font = sansSerif(12, Weight::Bold), .texts = categoryTexts});
     for (QLabel *label : {Label3, Label2, Label1}) {
         const bool credit = label == Label3;
@@ -313,6 +311,7 @@ void Form1::CCU_Click()
     const int category = CCU->currentIndex();
     if (category < 0)
         return;
+    fitOptionFont();
     for (int index = 0; index <= highestDirection(); ++index) {
         OPUni[index]->setText(QString::fromStdString(Textos[category][index]));
         OPUni[index]->setVisible(true);
@@ -412,6 +411,26 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
+}
+
+void Form1::fitOptionFont()
+{
+    // Once, on the first pick: the options stay hidden until then, and measuring all 24
+    // captions is the costliest part of the look, which the first frame need not wait for.
+    if (std::exchange(optionFontFitted, true))
+        return;
+    QStringList captions;
+    for (int category = 0; category < convertir::categoryCount; ++category) {
+        for (int direction = 0; direction < convertir::directionCount; ++direction) {
+            if (convertir::listed(category, direction))
+                captions << QString::fromStdString(Textos[category][direction]);
+        }
+    }
+    // One font for the six options, fitted to the room of the lower, shorter rows: every
+    // caption shows whole in every row, and the rows look alike.
+    const QFont font = appearance::fitting(OPUni[1]->font(), captions, OPUni[1]);
+    for (QRadioButton *option : OPUni)
+        option->setFont(font);
 }
 
 void Form1::makeTabStop(int index)

@@ -74,5 +74,8 @@ private:
     int highestDirection() const;
     void uncheck(QRadioButton *option);
     void makeTabStop(int index);
+    void fitOptionFont();
     void closeOnEscape(int KeyAscii);
+
+    bool optionFontFitted = false;
 };
