@@ -238,6 +238,12 @@ private:
 
 void TestLook::initTestCase()
 {
+    // The dark runs must really meet a dark desktop: a theme plugin that did not load would
+    // leave Qt's light default, and every check below would pass for nothing.
+    const QColor desktopWindow = QGuiApplication::palette().color(QPalette::Window);
+    qInfo("the desktop's window colour %s", qPrintable(desktopWindow.name()));
+    if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DARK_DESKTOP"))
+        QVERIFY2(desktopWindow.lightness() < 100, "the desktop's palette is not dark");
     appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     qInfo("platform %s, theme %s, scale %s, fonts %s", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_QPA_PLATFORMTHEME").constData(), qgetenv("QT_SCALE_FACTOR").constData(),
