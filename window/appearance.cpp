@@ -157,6 +157,9 @@ void setUpApplication(QApplication &application)
     // Fusion with a light palette of the program's own: the designed colours stay readable
     // under a dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
+    // The dialog font as the application's own: the options use it, and no control is ever
+    // laid out in a desktop font that none of them shows.
+    QApplication::setFont(dialogFont());
     applyLightPalette();
     application.installEventFilter(new PaletteKeeper(&application));
 }
