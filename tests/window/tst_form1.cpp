@@ -54,7 +54,10 @@ QString expectedResult(const QString &entry, int category, int direction,
     return result ? QString::fromStdString(*result) : QString();
 }
 
-enum Row { presion, altura, distancia = 4, peso = 6, temperatura = 7 };
+enum Row { presion, altura, distancia = 4, capacidad = 5, peso = 6, temperatura = 7 };
+
+// Its capacity result is too wide for R at full precision.
+const QString tooWideEntry = u"-1,23456789012345e300"_s;
 
 } // namespace
 
@@ -115,6 +118,7 @@ private:
     void pickByMouse(int row);
     void checkByMouse(int index);
     void typeInValor(const QString &text);
+    void showTooWideResult();
     void leaveValor();
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     QMenu *openResultMenu();
@@ -949,13 +953,18 @@ void TestForm1::unrepresentableResultEmptiesR()
     QCOMPARE(form->R->text(), QString()); // never the stale result beside the new value
 }
 
+void TestForm1::showTooWideResult()
+{
+    typeInValor(tooWideEntry);
+    pickByKeyboard(capacidad);
+    checkByMouse(0);
+}
+
 void TestForm1::longResultLosesDigitsNotCharacters()
 {
-    const QString entry = u"-1,23456789012345e300"_s;
-    typeInValor(entry);
-    pickByKeyboard(5);
-    checkByMouse(0);
-    const QString full = expectedResult(entry, 5, 0);
+    const QString &entry = tooWideEntry;
+    showTooWideResult();
+    const QString full = expectedResult(entry, capacidad, 0);
     const int room = form->R->contentsRect().width() - form->R->indent();
     const auto width = [&](const QString &text) {
         return form->R->fontMetrics().horizontalAdvance(text);
@@ -965,7 +974,7 @@ void TestForm1::longResultLosesDigitsNotCharacters()
     const QString shown = form->R->text();
     QVERIFY(width(shown) <= room);
     QCOMPARE(form->R->toolTip(), full);
-    const auto withDigits = [&](int digits) { return expectedResult(entry, 5, 0, digits); };
+    const auto withDigits = [&](int digits) { return expectedResult(entry, capacidad, 0, digits); };
     int digits = convertir::fullPrecision;
     while (digits > Form1::fewestDigits && withDigits(digits) != shown)
         --digits;
@@ -992,11 +1001,8 @@ void TestForm1::resultCanBeSelectedButIsNoTabStop()
 
 void TestForm1::resultMenuCopiesTheFullResult()
 {
-    const QString entry = u"-1,23456789012345e300"_s;
-    typeInValor(entry);
-    pickByKeyboard(5);
-    checkByMouse(0);
-    const QString full = expectedResult(entry, 5, 0);
+    showTooWideResult();
+    const QString full = expectedResult(tooWideEntry, capacidad, 0);
     QVERIFY(form->R->text() != full); // shown with fewer digits
 
     QMenu *menu = openResultMenu();
