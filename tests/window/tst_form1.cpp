@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -1013,8 +1014,9 @@ void TestForm1::resultMenuCopiesTheFullResult()
     QCOMPARE(texts, QStringList({u"Copiar"_s, u"Seleccionar todo"_s}));
     QTest::keyClick(menu, Qt::Key_Down);
     QCOMPARE(menu->activeAction()->text().remove(u'&'), "Copiar");
+    const QPointer<QMenu> used = menu;
     QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY(!used); // closed and gone before the next right click
     QCOMPARE(clipboardFromOutside(), full);
 
     menu = openResultMenu();
