@@ -6,7 +6,7 @@ class QWidget;
 
 namespace accessibility {
 
-// Installs, once, the interfaces that give the above. Call it after the application object is
+// Installs the interfaces that give the above. Call it after the application object is
 // made and before the widgets are: Qt keeps the first interface it makes for each object.
 void install();
 

@@ -144,6 +144,43 @@ protected:
     }
 };
 
+// Where a control draws its text, and whether a text in `font` shows whole there.
+QSize textRoom(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        return {std::min(contents.right(), button->rect().right()) - contents.left() + 1,
+                contents.height()};
+    }
+    if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        return list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .size();
+    }
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const int indent = std::max(label->indent(), 0);
+        return label->contentsRect().size() - QSize(2 * label->margin() + indent, 0);
+    }
+    return widget->contentsRect().size();
+}
+
+bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device)
+{
+    // Vertically centred on its line, as the controls place it; only the ink must stay inside.
+    const QFontMetricsF metrics(font, device);
+    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
+        return false; // the ink's outline costs far more to find than the advance
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
+    return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
+           baseline + ink.bottom() <= room.height();
+}
+
 } // namespace
 
 const QPalette &lightPalette()
@@ -198,42 +235,6 @@ void paint(QWidget *widget, const Look &look)
     if (look.font)
         widget->setFont(look.texts.isEmpty() ? *look.font
                                              : fitting(*look.font, look.texts, widget));
-}
-
-QSize textRoom(const QWidget *widget)
-{
-    if (const auto *button = qobject_cast<const QRadioButton *>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
-        return {std::min(contents.right(), button->rect().right()) - contents.left() + 1,
-                contents.height()};
-    }
-    if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        return list->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-            .size();
-    }
-    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-        const int indent = std::max(label->indent(), 0);
-        return label->contentsRect().size() - QSize(2 * label->margin() + indent, 0);
-    }
-    return widget->contentsRect().size();
-}
-
-bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device)
-{
-    // Vertically centred on its line, as the controls place it; only the ink must stay inside.
-    const QFontMetricsF metrics(font, device);
-    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
-        return false; // the ink's outline costs far more to find than the advance
-    const QRectF ink = metrics.tightBoundingRect(text);
-    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
-    return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
-           baseline + ink.bottom() <= room.height();
 }
 
 QFont fitting(QFont font, const QStringList &texts, const QWidget *widget)

@@ -12,7 +12,6 @@
 #include <optional>
 
 class QApplication;
-class QPaintDevice;
 class QWidget;
 
 namespace appearance {
@@ -44,9 +43,7 @@ void setUpApplication(QApplication &application);
 // the first frame needs them, and loading them costs start-up time.
 void loadSpanishQtTexts();
 void paint(QWidget *widget, const Look &look);
-// Where a control draws its text, and whether a text in `font` shows whole there.
-QSize textRoom(const QWidget *widget);
-bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device);
+// `font`, or as little smaller as needed for every one of `texts` to show whole in `widget`.
 QFont fitting(QFont font, const QStringList &texts, const QWidget *widget);
 QFont sansSerif(double points, Weight weight);
 QFont dialogFont();
