@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -21,8 +23,11 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm> // std::ranges::all_of
 #include <cmath>     // std::ceil
+#include <future>    // std::async
 #include <utility>   // std::exchange
 
 using namespace Qt::StringLiterals;
@@ -181,6 +186,56 @@ bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice
            baseline + ink.bottom() <= room.height();
 }
 
+// What the window's pictures are read for: the banner's box, the ratio of device pixels to
+// its pixels there, and whether any screen is dense.
+struct PictureRequest
+{
+    QSize bannerBox;
+    qreal ratio = 1;
+    bool dense = false;
+    bool operator==(const PictureRequest &) const = default;
+};
+
+struct Images
+{
+    QList<QImage> icon;
+    QImage banner;
+};
+
+// Only QImage here, which any thread may use; QPixmap is the GUI thread's.
+Images readImages(const PictureRequest &request)
+{
+    Images images;
+    for (const QString &name : {u":/icons/window-16.png"_s, u":/icons/window-32.png"_s})
+        images.icon.append(QImage(name));
+    // A dense screen (any screen, as the window may move) needs the larger picture to stay
+    // sharp; either is reduced to the box's device pixels exactly as the label would stretch
+    // it, so the label shows it as it is.
+    const QImage picture(request.dense ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
+    images.banner = picture.scaled(request.bannerBox * request.ratio, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+    images.banner.setDevicePixelRatio(request.ratio);
+    return images;
+}
+
+PictureRequest &preparedRequest()
+{
+    static PictureRequest request;
+    return request;
+}
+
+std::future<Images> &preparedImages()
+{
+    static std::future<Images> images;
+    return images;
+}
+
+std::future<void> &preparedFonts()
+{
+    static std::future<void> fonts;
+    return fonts;
+}
+
 } // namespace
 
 const QPalette &lightPalette()
@@ -189,8 +244,18 @@ const QPalette &lightPalette()
     return palette;
 }
 
+void prepareFonts()
+{
+    // Qt's first font makes fontconfig read its configuration and font list, which takes
+    // about as long as Qt's own start, most of which waits on the display. Read meanwhile on
+    // another core, they are ready when Qt asks for them.
+    preparedFonts() = std::async(std::launch::async, [] { FcInit(); });
+}
+
 void setUpApplication(QApplication &application)
 {
+    if (preparedFonts().valid())
+        preparedFonts().get();
     // Fusion with a light palette of the program's own: the designed colours stay readable
     // under a dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
@@ -271,21 +336,27 @@ QFont dialogFont()
     return font;
 }
 
-QIcon windowIcon()
+Pictures pictures(QSize bannerBox, qreal ratio)
 {
-    QIcon icon;
-    icon.addFile(u":/icons/window-16.png"_s, {16, 16});
-    icon.addFile(u":/icons/window-32.png"_s, {32, 32});
-    return icon;
+    const PictureRequest request{bannerBox, ratio, qApp->devicePixelRatio() > 1};
+    std::future<Images> prepared = std::exchange(preparedImages(), {});
+    // Read again only when the window met another screen than the one they were read for.
+    Images images =
+        prepared.valid() && preparedRequest() == request ? prepared.get() : readImages(request);
+    Pictures pictures;
+    for (const QImage &image : std::as_const(images.icon))
+        pictures.icon.addPixmap(QPixmap::fromImage(image));
+    pictures.banner = QPixmap::fromImage(std::move(images.banner));
+    return pictures;
 }
 
-QPixmap banner()
+void preparePictures(QSize bannerBox)
 {
-    // The label scales the picture to its device pixels, so a dense screen (any screen, as
-    // the window may move) needs the larger picture to stay sharp. QPixmap never looks for
-    // it on its own; loaded by its @2x name it takes a ratio of 2 and keeps the small one's
-    // logical size.
-    return QPixmap(qApp->devicePixelRatio() > 1 ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
+    const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
+    const PictureRequest request{bannerBox, screen ? screen->devicePixelRatio() : 1.0,
+                                 qApp->devicePixelRatio() > 1};
+    preparedRequest() = request;
+    preparedImages() = std::async(std::launch::async, readImages, request);
 }
 
 } // namespace appearance

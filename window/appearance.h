@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QSize>
 #include <QStringList>
 
 #include <optional>
@@ -38,6 +39,9 @@ struct Look
 
 // The palette every control starts from, whatever the desktop's theme and colour scheme.
 const QPalette &lightPalette();
+// Starts fontconfig reading what it needs on another thread; call it before the application
+// exists. setUpApplication waits for it.
+void prepareFonts();
 void setUpApplication(QApplication &application);
 // Loads Qt's Spanish texts once, when the first thing that shows them is about to: nothing in
 // the first frame needs them, and loading them costs start-up time.
@@ -47,7 +51,16 @@ void paint(QWidget *widget, const Look &look);
 QFont fitting(QFont font, const QStringList &texts, const QWidget *widget);
 QFont sansSerif(double points, Weight weight);
 QFont dialogFont();
-QIcon windowIcon();
-QPixmap banner();
+
+struct Pictures
+{
+    QIcon icon;
+    QPixmap banner; // stretched to its box's device pixels
+};
+// Starts reading the window's icon and banner on another thread, where they decode while the
+// fonts load on this one.
+void preparePictures(QSize bannerBox);
+// The prepared pictures once ready, or read now if none were prepared for this ratio.
+Pictures pictures(QSize bannerBox, qreal ratio);
 
 } // namespace appearance

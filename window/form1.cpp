@@ -74,6 +74,21 @@ int keyAscii(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
+// Qt lays a new line edit's text out in the application's font, then in its parent's, and only
+// then in its own, loading fonts the box never shows. Made under its own font, it loads only
+// that one. The parent has no font of its own, before and after.
+QLineEdit *lineEditIn(const QFont &font, QWidget *parent)
+{
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font);
+    parent->setFont(font);
+    auto *edit = new QLineEdit(parent);
+    edit->setFont(font);
+    QApplication::setFont(applicationFont);
+    parent->setFont(QFont()); // nothing set: it takes the application's again
+    return edit;
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -85,17 +100,22 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     describeForAssistiveTechnology();
     Form_Load();
     connectEvents();
+    showPictures();
+}
+
+QSize Form1::imageSize()
+{
+    return pixels(imageBox).size();
 }
 
 void Form1::createControls()
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Convertir"_s);
-    setWindowIcon(appearance::windowIcon());
 
-    Valor = new QLineEdit(this);
+    Valor = lineEditIn(appearance::sansSerif(12, appearance::Weight::Bold), this);
     Valor->setMaxLength(valorMaxLength);
-    Frame1 = new QGroupBox(u"Unidad de"_s, this);
+    Frame1 = new QGroupBox(this); // captioned once it has its font, as Qt measures it at once
     CCU = new QComboBox(Frame1);
     CCU->setVisible(false); // it only counts directions; the user never sees it
     for (int index = convertir::directionCount - 1; index >= 0; --index) {
@@ -106,7 +126,6 @@ void Form1::createControls()
     CUni = new QComboBox(Frame1); // not editable: typing cannot leave it without a category
     Label3 = new QLabel(u"Made by: the Convertir developers"_s, this);
     Image1 = new QLabel(this);
-    Image1->setPixmap(appearance::banner());
     Image1->setScaledContents(true);
     Label2 = new QLabel(u"Resultado de la Conversión"_s, this);
     Label1 = new QLabel(u"Valor a Convertir"_s, this);
@@ -155,10 +174,12 @@ void Form1::paintControls()
     paint(this, {.back = lightYellow});
     paint(Valor, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
     Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString frameCaption = u"Unidad de"_s;
     paint(Frame1, {.back = lightYellow,
                    .fore = blue,
                    .font = sansSerif(12, Weight::Bold),
-                   .texts = {Frame1->title()}});
+                   .texts = {frameCaption}});
+    Frame1->setTitle(frameCaption);
     paint(CCU, {.font = sansSerif(12, Weight::Bold)});
     for (QRadioButton *option : OPUni) // fitted to their captions when first shown
         paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont()});
@@ -174,6 +195,14 @@ void Form1::paintControls()
     paint(R, {.back = resultBack, .fore = darkOrange, .font = sansSerif(12, Weight::Bold)});
     R->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     R->setIndent(resultIndent);
+}
+
+void Form1::showPictures()
+{
+    // Last: they are read on another thread meanwhile, when the program prepared them.
+    const appearance::Pictures pictures = appearance::pictures(imageSize(), devicePixelRatio());
+    setWindowIcon(pictures.icon);
+    Image1->setPixmap(pictures.banner);
 }
 
 void Form1::orderFocus()

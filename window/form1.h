@@ -22,6 +22,8 @@ class Form1 : public QWidget
 
 public:
     explicit Form1(QWidget *parent = nullptr);
+    // The banner's box, which its picture is stretched to fill.
+    static QSize imageSize();
 
     QLineEdit *Valor = nullptr;
     QGroupBox *Frame1 = nullptr;
@@ -56,6 +58,7 @@ private:
     void orderFocus();
     void describeForAssistiveTechnology();
     void connectEvents();
+    void showPictures();
 
     void Form_Load();
     void Form_KeyPress(int KeyAscii);

@@ -9,12 +9,14 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    appearance::prepareFonts(); // while Qt starts
     QApplication application(argc, argv);
     // Shells match the window to its launcher and icon by these: the X11 class is the name
     // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
     // The name is also the display name, and the one screen readers announce.
     QApplication::setApplicationName(u"Convertir"_s);
     QGuiApplication::setDesktopFileName(u"io.github.convertir.Convertir"_s);
+    appearance::preparePictures(Form1::imageSize()); // while the fonts load and the window is built
     appearance::setUpApplication(application);
     accessibility::install();
     Form1 form;

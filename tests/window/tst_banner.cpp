@@ -88,7 +88,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void pictureCoversTheDevicePixels();
+    void pictureFillsTheDevicePixels();
+    void preparedPicturesAreTheWindowsOwn();
     void sunIsRound();
     void sharpOnDenseScreens();
 
@@ -113,20 +114,34 @@ void TestBanner::cleanupTestCase()
     form.reset();
 }
 
-// The box stretches the picture; it must never have to enlarge it, which blurs it.
-void TestBanner::pictureCoversTheDevicePixels()
+// The box holds the picture stretched to its device pixels, so it draws it as it is.
+void TestBanner::pictureFillsTheDevicePixels()
 {
-    const QPixmap picture = form->Image1->pixmap();
-    QCOMPARE(picture.deviceIndependentSize(), QSizeF(332, 320));
     QVERIFY(form->Image1->hasScaledContents());
     const QSize box = shown().size();
     QCOMPARE(box, (QSizeF(258, 211) * form->devicePixelRatio()).toSize());
-    QVERIFY2(
-        picture.width() >= box.width() && picture.height() >= box.height(),
-        qPrintable(u"a %1 x %2 picture in a box of %3 x %4 device pixels"_s.arg(picture.width())
-                       .arg(picture.height())
-                       .arg(box.width())
-                       .arg(box.height())));
+    const QPixmap picture = form->Image1->pixmap();
+    QCOMPARE(picture.size(), box);
+    QCOMPARE(picture.devicePixelRatio(), form->devicePixelRatio());
+}
+
+// Read on another thread ahead of the window, they are the pictures it would read itself; a
+// window that opens on another screen than they were read for gets them read for its own.
+void TestBanner::preparedPicturesAreTheWindowsOwn()
+{
+    const QSize box = Form1::imageSize();
+    const qreal ratio = form->devicePixelRatio();
+    const appearance::Pictures readNow = appearance::pictures(box, ratio);
+    appearance::preparePictures(box);
+    const appearance::Pictures prepared = appearance::pictures(box, ratio);
+    QCOMPARE(prepared.banner.toImage(), readNow.banner.toImage());
+    QCOMPARE(prepared.icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}}));
+    QCOMPARE(prepared.icon.pixmap(32).toImage(), readNow.icon.pixmap(32).toImage());
+
+    appearance::preparePictures(box);
+    const appearance::Pictures elsewhere = appearance::pictures(box, ratio + 1);
+    QCOMPARE(elsewhere.banner.size(), box * (ratio + 1));
+    QCOMPARE(elsewhere.banner.devicePixelRatio(), ratio + 1);
 }
 
 // The picture is drawn for the box it is stretched into, so the stretch leaves a circle round.
