@@ -218,23 +218,13 @@ Images readImages(const PictureRequest &request)
     return images;
 }
 
-PictureRequest &preparedRequest()
+// What main started early, each waited for where it is first needed.
+struct
 {
-    static PictureRequest request;
-    return request;
-}
-
-std::future<Images> &preparedImages()
-{
-    static std::future<Images> images;
-    return images;
-}
-
-std::future<void> &preparedFonts()
-{
-    static std::future<void> fonts;
-    return fonts;
-}
+    PictureRequest request;
+    std::future<Images> images;
+} preparedPictures;
+std::future<void> preparedFonts;
 
 } // namespace
 
@@ -249,13 +239,13 @@ void prepareFonts()
     // Qt's first font makes fontconfig read its configuration and font list, which takes
     // about as long as Qt's own start, most of which waits on the display. Read meanwhile on
     // another core, they are ready when Qt asks for them.
-    preparedFonts() = std::async(std::launch::async, [] { FcInit(); });
+    preparedFonts = std::async(std::launch::async, [] { FcInit(); });
 }
 
 void setUpApplication(QApplication &application)
 {
-    if (preparedFonts().valid())
-        preparedFonts().get();
+    if (preparedFonts.valid())
+        preparedFonts.get();
     // Fusion with a light palette of the program's own: the designed colours stay readable
     // under a dark desktop theme, and every desktop draws the same controls at the same sizes.
     QApplication::setStyle(u"Fusion"_s);
@@ -339,10 +329,10 @@ QFont dialogFont()
 Pictures pictures(QSize bannerBox, qreal ratio)
 {
     const PictureRequest request{bannerBox, ratio, qApp->devicePixelRatio() > 1};
-    std::future<Images> prepared = std::exchange(preparedImages(), {});
+    std::future<Images> prepared = std::exchange(preparedPictures.images, {});
     // Read again only when the window met another screen than the one they were read for.
-    Images images =
-        prepared.valid() && preparedRequest() == request ? prepared.get() : readImages(request);
+    Images images = prepared.valid() && preparedPictures.request == request ? prepared.get()
+                                                                            : readImages(request);
     Pictures pictures;
     for (const QImage &image : std::as_const(images.icon))
         pictures.icon.addPixmap(QPixmap::fromImage(image));
@@ -355,8 +345,8 @@ void preparePictures(QSize bannerBox)
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
     const PictureRequest request{bannerBox, screen ? screen->devicePixelRatio() : 1.0,
                                  qApp->devicePixelRatio() > 1};
-    preparedRequest() = request;
-    preparedImages() = std::async(std::launch::async, readImages, request);
+    preparedPictures.request = request;
+    preparedPictures.images = std::async(std::launch::async, readImages, request);
 }
 
 } // namespace appearance
