@@ -454,6 +454,10 @@ void TestLook::popupsAreLightAndReadable()
     else
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget() && !QToolTip::isVisible());
+    // A window system hands the focus back a moment after a popup closes, and a tooltip shown
+    // before then closes on it. Offscreen hands none back after a menu, and nothing comes late.
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
 }
 
 void TestLook::checkFields()
