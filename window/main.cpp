@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -21,5 +23,11 @@ int main(int argc, char *argv[])
     accessibility::install();
     Form1 form;
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt's Wayland plugin (6.4) can hang for good while it closes the connection: it joins its
+    // event thread, and that thread may be waiting on a read that is never completed. Nothing
+    // is left to save once the loop has ended; the compositor frees the connection with us.
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        std::_Exit(status);
+    return status;
 }
