@@ -196,6 +196,11 @@ struct PictureRequest
     bool operator==(const PictureRequest &) const = default;
 };
 
+PictureRequest requestFor(QSize bannerBox, qreal ratio)
+{
+    return {bannerBox, ratio, qApp->devicePixelRatio() > 1};
+}
+
 struct Images
 {
     QList<QImage> icon;
@@ -328,7 +333,7 @@ QFont dialogFont()
 
 Pictures pictures(QSize bannerBox, qreal ratio)
 {
-    const PictureRequest request{bannerBox, ratio, qApp->devicePixelRatio() > 1};
+    const PictureRequest request = requestFor(bannerBox, ratio);
     std::future<Images> prepared = std::exchange(preparedPictures.images, {});
     // Read again only when the window met another screen than the one they were read for.
     Images images = prepared.valid() && preparedPictures.request == request ? prepared.get()
@@ -343,8 +348,7 @@ Pictures pictures(QSize bannerBox, qreal ratio)
 void preparePictures(QSize bannerBox)
 {
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
-    const PictureRequest request{bannerBox, screen ? screen->devicePixelRatio() : 1.0,
-                                 qApp->devicePixelRatio() > 1};
+    const PictureRequest request = requestFor(bannerBox, screen ? screen->devicePixelRatio() : 1.0);
     preparedPictures.request = request;
     preparedPictures.images = std::async(std::launch::async, readImages, request);
 }
