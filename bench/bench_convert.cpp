@@ -192,7 +192,7 @@ public:
         for (const Run &run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median) && run.counters.count("ratio"))
+            if (!failed(run) && (single || median) && run.counters.count("ratio"))
                 figures_[name(run)] = {run.counters.at("rule_ns"), run.counters.at("floor_ns"),
                                        run.counters.at("ratio")};
         }
@@ -205,6 +205,15 @@ public:
     }
 
 private:
+    // Benchmark 1.8 replaced a run's error_occurred with skipped, which errors set too.
+    template <typename R> static bool failed(const R &run)
+    {
+        if constexpr (requires { run.skipped; })
+            return run.skipped != decltype(run.skipped){};
+        else
+            return run.error_occurred;
+    }
+
     static std::string name(const Run &run)
     {
         const std::string &args = run.run_name.args;
