@@ -2,7 +2,10 @@
 #include "form1.h"
 
 #include "accessibility.h"
-#include "appearance.h"
+#include "fonts.h"
+#include "painting.h"
+#include "palette.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -200,7 +203,7 @@ void Form1::paintControls()
 void Form1::showPictures()
 {
     // Last: they are read on another thread meanwhile, when the program prepared them.
-    const appearance::Pictures pictures = appearance::pictures(imageSize(), devicePixelRatio());
+    const startup::Pictures pictures = startup::pictures(imageSize(), devicePixelRatio());
     setWindowIcon(pictures.icon);
     Image1->setPixmap(pictures.banner);
 }
@@ -258,7 +261,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     } else if (event->type() == QEvent::ContextMenu && watched == Valor) {
-        appearance::loadSpanishQtTexts(); // the menu about to open is Qt's own
+        startup::loadSpanishQtTexts(); // the menu about to open is Qt's own
     } else if (event->type() == QEvent::FocusOut && watched == Valor) {
         // A popup opening or another window taking over is not the user leaving the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

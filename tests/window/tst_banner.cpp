@@ -2,6 +2,7 @@
 // runs at (QT_SCALE_FACTOR 1, 1.5 or 2) and sampled for the sun's shape and for sharpness.
 #include "appearance.h"
 #include "form1.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QImage>
@@ -131,15 +132,15 @@ void TestBanner::preparedPicturesAreTheWindowsOwn()
 {
     const QSize box = Form1::imageSize();
     const qreal ratio = form->devicePixelRatio();
-    const appearance::Pictures readNow = appearance::pictures(box, ratio);
-    appearance::preparePictures(box);
-    const appearance::Pictures prepared = appearance::pictures(box, ratio);
+    const startup::Pictures readNow = startup::pictures(box, ratio);
+    startup::preparePictures(box);
+    const startup::Pictures prepared = startup::pictures(box, ratio);
     QCOMPARE(prepared.banner.toImage(), readNow.banner.toImage());
     QCOMPARE(prepared.icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}}));
     QCOMPARE(prepared.icon.pixmap(32).toImage(), readNow.icon.pixmap(32).toImage());
 
-    appearance::preparePictures(box);
-    const appearance::Pictures elsewhere = appearance::pictures(box, ratio + 1);
+    startup::preparePictures(box);
+    const startup::Pictures elsewhere = startup::pictures(box, ratio + 1);
     QCOMPARE(elsewhere.banner.size(), box * (ratio + 1));
     QCOMPARE(elsewhere.banner.devicePixelRatio(), ratio + 1);
 }
