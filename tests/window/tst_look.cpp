@@ -222,6 +222,7 @@ private slots:
     void popupsAreLightAndReadable();
     void aDarkPalettePushedLaterChangesNothing_data();
     void aDarkPalettePushedLaterChangesNothing();
+    void everyRoleIsTheProgramsOwn();
     void everyCaptionShowsWhole();
     void everyListItemShowsWhole();
     void everyLabelShowsWhole();
@@ -513,6 +514,26 @@ void TestLook::aDarkPalettePushedLaterChangesNothing()
     checkFields();
     QCOMPARE(QApplication::palette(), appearance::lightPalette());
     QCOMPARE(QApplication::palette("QLineEdit"), appearance::lightPalette());
+}
+
+// Every role of every group the Qt in use has (Accent from 6.6) is set by the program: one
+// left unset is filled in from the desktop's palette, dark under a dark style.
+void TestLook::everyRoleIsTheProgramsOwn()
+{
+    QStringList unset;
+    const QPalette &palette = appearance::lightPalette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            // Qt 6.8 keeps no colour for NoRole at all, so no theme can give it one either.
+            if (role != QPalette::NoRole && !palette.isBrushSet(group, QPalette::ColorRole(role)))
+                unset << u"%1 of group %2"_s
+                             .arg(QVariant::fromValue(QPalette::ColorRole(role)).toString())
+                             .arg(int(group));
+        }
+    }
+    QVERIFY2(unset.isEmpty(), qPrintable(u"unset: "_s + unset.join(u", "_s)));
+    QCOMPARE(QApplication::palette().resolveMask(), palette.resolveMask());
 }
 
 QStringList TestLook::cutCaptions(QRadioButton *option, const QFont &font)

@@ -27,7 +27,7 @@ private slots:
 
 private:
     // Moves the window onto screen `index` as the window system would, and waits for Qt to
-    // see it there.
+    // see it there at that screen's ratio.
     bool moveTo(int index);
 
     std::unique_ptr<Form1> form;
@@ -39,6 +39,8 @@ void TestScreens::initTestCase()
     QVERIFY2(screens.size() == 2 && screens[0]->devicePixelRatio() == 1 &&
                  screens[1]->devicePixelRatio() == 2,
              "needs two screens of ratios 1 and 2 (QT_QPA_PLATFORM=offscreen:configfile=...)");
+    // The dense screen is one of twice the dots per inch, which Qt scales for with its own
+    // ratio: the way Qt 6.8's offscreen windows, too, take a screen's ratio.
     appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     form = std::make_unique<Form1>();
     form->show();
@@ -50,7 +52,9 @@ bool TestScreens::moveTo(int index)
 {
     QScreen *screen = QGuiApplication::screens().at(index);
     form->move(screen->geometry().topLeft() + QPoint(40, 40));
-    return QTest::qWaitFor([&] { return form->screen() == screen; });
+    return QTest::qWaitFor([&] {
+        return form->screen() == screen && form->devicePixelRatio() == screen->devicePixelRatio();
+    });
 }
 
 void TestScreens::bannerFollowsTheScreen_data()
