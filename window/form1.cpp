@@ -122,7 +122,9 @@ void Form1::createControls()
     R->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     R->setLineWidth(1);
     R->setTextInteractionFlags(Qt::TextSelectableByMouse); // copy, but no tab stop
-    R->setContextMenuPolicy(Qt::CustomContextMenu); // a selectable label has no menu of its own
+    // A menu of the program's own: Qt 6.4's selectable label has none, and 6.8's (checked on
+    // 6.8.2) copies only the text shown, where a shortened result's copy is the whole one.
+    R->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Valor->setObjectName(u"Valor"_s);
     Frame1->setObjectName(u"Frame1"_s);
@@ -245,8 +247,8 @@ void Form1::connectEvents()
 
 bool Form1::event(QEvent *event)
 {
-    // Qt 6.4 tells a widget of another screen or ratio only by this internal event; from 6.6
-    // a ratio change on the same screen has an event of its own.
+    // Qt tells a widget it is on another screen only by this internal event (so on 6.4 and
+    // 6.8.2, checked); from 6.6 a ratio change on the same screen has an event of its own.
     if (event->type() == QEvent::ScreenChangeInternal
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
         || event->type() == QEvent::DevicePixelRatioChange

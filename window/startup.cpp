@@ -63,6 +63,9 @@ QString displayFound()
 // Qt's messages while the application is made, held back: when no window can be opened, Qt
 // ends the program with a fatal error (an abort, a core file) whose text speaks of reinstalling.
 // This says instead what is missing, in one line, and ends with status 1.
+// Buys: that line and status 1 where Qt dumps core (status 134, about 55 ms in).
+// Check again: the window.startup test, or the program run with DISPLAY=:4093.
+// May go: when Qt ends without an abort there; Qt 6.8.2 still aborts.
 struct
 {
     QMutex mutex;
@@ -105,11 +108,16 @@ void prepare()
 void setUpApplication(QApplication &application)
 {
     releaseMessages();
-    // fontconfig reads its configuration and font list when Qt asks for the first font, most
-    // of a bare window's start once it has the display. Read on another core, the main thread
-    // meanwhile reads the window's pictures. The thread starts only now that the application
-    // exists: its constructor sets the C locale, which no other thread may run through, and
-    // fontconfig reads numbers in it. It touches nothing of Qt's.
+    // fontconfig reads its configuration and font list when Qt asks for the first font, the
+    // largest single cost of a bare window's start once it has the display. Read on another
+    // core, while this thread reads the window's pictures. The thread starts only now that the
+    // application exists: its constructor sets the C locale, which no other thread may run
+    // through, and fontconfig reads numbers in it. It touches nothing of Qt's.
+    // Buys: 0.96 of the first frame's time without it (69.8 against 72.5 ms, medians of 60
+    //   launches each, alternating; Qt 6.4, a loaded 15-core machine).
+    // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with std::launch::deferred
+    //   here (the same work on this thread), window_watch copied beside OTHER.
+    // May go: once Qt loads fonts off the GUI thread, or fontconfig's start costs little.
     std::future<FcBool> fonts = std::async(std::launch::async, FcInit);
     // Shells match the window to its launcher and icon by these: the X11 class is the name
     // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
@@ -128,6 +136,9 @@ int finish(int status)
     // Qt 6.4's Wayland plugin can hang for good while it closes the connection: it joins its
     // event thread, and that thread may be waiting on a read that is never completed. Nothing
     // is left to save once the loop has ended; the compositor frees the connection with us.
+    // Buys: an end on every close (5 closes in 70 hung on a loaded machine with Qt 6.4).
+    // Check again: wayland.smoke run 70 times under load, with this line taken out.
+    // May go: with a Qt whose Wayland plugin ends cleanly; not yet checked on 6.8.
     if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
         return status;
 #if defined(__SANITIZE_ADDRESS__)

@@ -420,7 +420,7 @@ void TestLook::popupsAreLightAndReadable()
 
     const QPointer<QWidget> shown = openPopup(popup);
     QVERIFY(shown);
-    QTest::qWait(50); // one frame painted
+    QVERIFY(QTest::qWaitForWindowExposed(shown->window())); // drawn on the screen
     QVERIFY2(shown, "closed by itself");
     // Each line of text separately: items, menu entries (disabled ones too), the highlighted one.
     QList<std::pair<QString, QRect>> lines;
@@ -594,7 +594,7 @@ void TestLook::everyListItemShowsWhole()
 
     QWidget *viewport = openPopup(Popup::list);
     QVERIFY(viewport);
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(viewport->window()));
     const QAbstractItemView *view = form->CUni->view();
     const QImage image = shot(viewport);
     for (int row = 0; row < view->model()->rowCount(); ++row) {
