@@ -138,7 +138,8 @@ int finish(int status)
     // is left to save once the loop has ended; the compositor frees the connection with us.
     // Buys: an end on every close (5 closes in 70 hung on a loaded machine with Qt 6.4).
     // Check again: wayland.smoke run 70 times under load, with this line taken out.
-    // May go: with a Qt whose Wayland plugin ends cleanly; not yet checked on 6.8.
+    // May go: with a Qt whose Wayland plugin ends cleanly. Not shown for 6.8.2: a bare window
+    //   that quits once shown ended 70 times in 70 there, but so it did on 6.4.
     if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
         return status;
 #if defined(__SANITIZE_ADDRESS__)
