@@ -199,7 +199,7 @@ void Form1::followScreen()
 {
     // The banner's picture and the fitted fonts are made for one ratio of device pixels to
     // pixels; a window moved to another screen, or whose screen changed its ratio, needs its own.
-    if (devicePixelRatio() == shownRatio)
+    if (shownRatio == 0 || devicePixelRatio() == shownRatio) // 0: the constructor shows them
         return;
     paintControls();
     optionFontFitted = false;
