@@ -1,0 +1,119 @@
+// Font families chosen once, and texts fitted to the room their controls give them.
+#include "fonts.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm> // std::ranges::all_of
+#include <cmath>     // std::ceil
+
+using namespace Qt::StringLiterals;
+
+namespace appearance {
+namespace {
+
+// Families with the widths of the designed one (Arial's, which Helvetica's share), in the order
+// to prefer them. The designed family itself exists on no Linux desktop, and asking for it lets
+// fontconfig substitute what it likes, a monospaced face included.
+const QStringList metricFamilies{u"Liberation Sans"_s, u"Arimo"_s,       u"Arial"_s,
+                                 u"Helvetica"_s,       u"Nimbus Sans"_s, u"Nimbus Sans L"_s,
+                                 u"TeX Gyre Heros"_s,  u"FreeSans"_s};
+
+// The first family of matching widths installed, else the desktop's sans serif, whose wider
+// texts the fitting below makes room for. Chosen once, sparing every font a fontconfig search.
+const QString &installedFamily()
+{
+    static const QString family = [] {
+        for (const QString &candidate : metricFamilies) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        QFont generic;
+        generic.setStyleHint(QFont::SansSerif);
+        generic.setFamilies({u"sans-serif"_s});
+        return QFontInfo(generic).family();
+    }();
+    return family;
+}
+
+// Where a control draws its text, and whether a text in `font` shows whole there.
+QSize textRoom(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        return {std::min(contents.right(), button->rect().right()) - contents.left() + 1,
+                contents.height()};
+    }
+    if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        return list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .size();
+    }
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const int indent = std::max(label->indent(), 0);
+        return label->contentsRect().size() - QSize(2 * label->margin() + indent, 0);
+    }
+    return widget->contentsRect().size();
+}
+
+bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice *device)
+{
+    // Vertically centred on its line, as the controls place it; only the ink must stay inside.
+    const QFontMetricsF metrics(font, device);
+    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
+        return false; // the ink's outline costs far more to find than the advance
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
+    return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
+           baseline + ink.bottom() <= room.height();
+}
+
+} // namespace
+
+QFont sansSerif(double points, Weight weight)
+{
+    QFont font(installedFamily());
+    font.setStyleHint(QFont::SansSerif);
+    // Unhinted advances: text is as wide on every desktop, whatever its hinting settings.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setPointSizeF(points);
+    font.setWeight(weight == Weight::Bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(weight == Weight::Italic);
+    return font;
+}
+
+QFont dialogFont()
+{
+    QFont font = sansSerif(8, Weight::Regular);
+    // Every attribute counts as set, so nothing is inherited from a bold, large parent.
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+QFont fitting(QFont font, const QStringList &texts, const QWidget *widget)
+{
+    // The designed size where it fits; else a quarter point smaller at a time, no further.
+    constexpr double step = 0.25, smallest = 6;
+    const QSize room = textRoom(widget);
+    const auto allFit = [&] {
+        return std::ranges::all_of(
+            texts, [&](const QString &text) { return fits(font, text, room, widget); });
+    };
+    while (!allFit() && font.pointSizeF() - step >= smallest)
+        font.setPointSizeF(font.pointSizeF() - step);
+    return font;
+}
+
+} // namespace appearance

@@ -1,0 +1,28 @@
+// Colours and fonts given to one control at a time.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace appearance {
+
+inline constexpr int resultIndent = 3; // pixels between R's text and its border
+
+// Colours and font of one control; an unset member keeps the standard one. The font is made
+// only as much smaller as needed for every one of `texts` to show whole in the control.
+struct Look
+{
+    std::optional<QColor> back = std::nullopt;
+    std::optional<QColor> fore = std::nullopt;
+    std::optional<QFont> font = std::nullopt;
+    QStringList texts = {};
+};
+
+void paint(QWidget *widget, const Look &look);
+
+} // namespace appearance

@@ -1,0 +1,18 @@
+// What the program does at start and at the end beyond what a plain Qt program does, in the
+// order main does it: before the application, once it exists, and once its loop has ended.
+#pragma once
+
+class QApplication;
+
+namespace startup {
+
+// Before the application exists: a window system that cannot be opened ends the program with
+// one line saying what it needs and what it found, and status 1.
+void prepare();
+// Once the application exists: its names, its look and Qt's texts in Spanish, what assistive
+// technology is shown, and the window's pictures, read while fontconfig starts on another core.
+void setUpApplication(QApplication &application);
+// What main returns once the event loop has ended with `status`.
+int finish(int status);
+
+} // namespace startup
