@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -234,20 +234,16 @@ private:
         return true;
     }
 
-    // The time on the processor of every thread of `pid`, which a busy machine disturbs far
-    // less than the time on the clock.
+    // The time on the processor of every thread `pid` has run, those already ended included
+    // (the process's own clock counts them), which a busy machine disturbs far less than the
+    // time on the clock.
     static double cpuTimeMs(pid_t pid)
     {
-        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-        std::error_code error;
-        double nanoseconds = 0.0;
-        for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-            std::ifstream schedstat(task.path() / "schedstat");
-            double running = 0.0;
-            if (schedstat >> running)
-                nanoseconds += running;
-        }
-        return nanoseconds / 1e6;
+        clockid_t clock = 0;
+        timespec time{};
+        if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0)
+            return -1.0;
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
     }
 
     static long statusField(pid_t pid, const std::string &field)
