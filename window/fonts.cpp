@@ -72,8 +72,11 @@ bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice
 {
     // Vertically centred on its line, as the controls place it; only the ink must stay inside.
     const QFontMetricsF metrics(font, device);
-    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
-        return false; // the ink's outline costs far more to find than the advance
+    // The ink's outline costs far more to find than the advance: a text whose advance, less
+    // the blank after its last letter, is wider than the room is rejected without it.
+    const double blankAfter = text.isEmpty() ? 0 : std::max(0.0, metrics.rightBearing(text.back()));
+    if (std::ceil(metrics.horizontalAdvance(text) - blankAfter) > room.width())
+        return false;
     const QRectF ink = metrics.tightBoundingRect(text);
     const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
     return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&

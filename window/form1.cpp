@@ -54,15 +54,34 @@ constexpr Twips optionBox(int index)
     return {30, 750 + 240 * index, 3495, index == 0 ? 270 : 240};
 }
 
-// The one place twips become pixels: 15 to a pixel at 96 dpi, Qt scales for denser screens.
-int pixels(double twips)
+// The one place twips become pixels. A twip is 1/1440 inch as a point is 1/72, both at the
+// logical resolution the fonts are drawn at: 15 twips to a pixel at 96 dpi. With larger text
+// and Qt's scaling off (Xft.dpi or QT_FONT_DPI above 96, or what a rounded scale leaves over)
+// the boxes grow with the texts, as do the style's indicators and frames, which Qt sizes by
+// that resolution too. Fonts sized in pixels would keep the layout and shrink the text the
+// user asked to be large, and leave those indicators too big for their rows.
+int pixels(double twips, int dpi)
 {
-    return qRound(twips / 15.0);
+    return qRound(twips * dpi / 1440.0);
 }
 
-QRect pixels(const Twips &box)
+QRect pixels(const Twips &box, int dpi)
 {
-    return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
+    return {pixels(box.left, dpi), pixels(box.top, dpi), pixels(box.width, dpi),
+            pixels(box.height, dpi)};
+}
+
+// The least move that brings `window` wholly inside `area`; a window larger than the area
+// has its top-left corner at the area's, where the value box, the list and the result are.
+QPoint inside(const QRect &window, const QRect &area)
+{
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        if (length >= areaLength)
+            return areaStart;
+        return std::clamp(start, areaStart, areaStart + areaLength - length);
+    };
+    return {along(window.x(), window.width(), area.x(), area.width()),
+            along(window.y(), window.height(), area.y(), area.height())};
 }
 
 QString fromUtf8(std::string_view text)
@@ -108,7 +127,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 QSize Form1::imageSize()
 {
-    return pixels(imageBox).size();
+    // Where the window opens, before it exists.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return pixels(imageBox, screen ? qRound(screen->logicalDotsPerInchY()) : 96).size();
 }
 
 void Form1::createControls()
@@ -153,18 +174,23 @@ void Form1::createControls()
 void Form1::placeControls()
 {
     // Fixed positions: resizing the window leaves every control where it is.
-    resize(pixels(clientWidth), pixels(clientHeight));
-    Valor->setGeometry(pixels(valorBox));
-    Frame1->setGeometry(pixels(frameBox));
-    CCU->setGeometry(pixels(ccuBox));
+    const int dpi = logicalDpiY();
+    resize(pixels(clientWidth, dpi), pixels(clientHeight, dpi));
+    Valor->setGeometry(pixels(valorBox, dpi));
+    Frame1->setGeometry(pixels(frameBox, dpi));
+    CCU->setGeometry(pixels(ccuBox, dpi));
     for (int index = 0; index < convertir::directionCount; ++index)
-        OPUni[index]->setGeometry(pixels(optionBox(index)));
-    CUni->setGeometry(pixels(cuniBox));
-    Label3->setGeometry(pixels(label3Box));
-    Image1->setGeometry(pixels(imageBox));
-    Label2->setGeometry(pixels(label2Box));
-    Label1->setGeometry(pixels(label1Box));
-    R->setGeometry(pixels(resultBox));
+        OPUni[index]->setGeometry(pixels(optionBox(index), dpi));
+    CUni->setGeometry(pixels(cuniBox, dpi));
+    Label3->setGeometry(pixels(label3Box, dpi));
+    Image1->setGeometry(pixels(imageBox, dpi));
+    Label2->setGeometry(pixels(label2Box, dpi));
+    Label1->setGeometry(pixels(label1Box, dpi));
+    R->setGeometry(pixels(resultBox, dpi));
+    // Neighbours overlap slightly: a label lies beneath the box it touches, whose border and
+    // focus line show whole.
+    Label1->stackUnder(Valor);
+    Label2->stackUnder(R);
 }
 
 void Form1::paintControls()
@@ -283,10 +309,14 @@ void Form1::Form_Load()
     // every other. X11, XWayland included, takes the designed place.
     if (!QGuiApplication::platformName().startsWith("wayland"_L1)) {
         create(); // a native window tells its frame, where the platform knows it before mapping
-        const QRect screen = QApplication::primaryScreen()->geometry();
-        const double screenWidth = screen.width() * 15.0;
-        const double windowWidth = frameGeometry().width() * 15.0;
-        move(screen.x() + pixels((screenWidth - windowWidth) / 2), screen.y() + pixels(windowTop));
+        // Centred 500 twips below the top of the screen, as designed, wherever that keeps it
+        // on the screen's free area; else moved the least that does, so that no control a
+        // user needs is off the screen.
+        const QRect screen = this->screen()->geometry();
+        const QRect frame = frameGeometry();
+        const QPoint designed(screen.x() + qRound((screen.width() - frame.width()) / 2.0),
+                              screen.y() + pixels(windowTop, logicalDpiY()));
+        move(inside(QRect(designed, frame.size()), this->screen()->availableGeometry()));
     }
 
     // Filling would select the first row of each list; nothing is picked until the user does.

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -129,6 +130,10 @@ QRect unclippedInk(const QString &text, const QFont &font, double ratio)
         (QSizeF(metrics.horizontalAdvance(text) + 40, metrics.height() + 20) * ratio).toSize(),
         QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
+    // At the resolution the controls draw their fonts at, which a new image does not take.
+    const double dotsPerMetre = QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 0.0254;
+    image.setDotsPerMeterX(qRound(dotsPerMetre));
+    image.setDotsPerMeterY(qRound(dotsPerMetre));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
@@ -244,6 +249,11 @@ void TestLook::initTestCase()
     qInfo("the desktop's window colour %s", qPrintable(desktopWindow.name()));
     if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DARK_DESKTOP"))
         QVERIFY2(desktopWindow.lightness() < 100, "the desktop's palette is not dark");
+    // Likewise the runs with large text must meet it, at the resolution they were given.
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    qInfo("fonts drawn at %.1f dpi", dpi);
+    if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DPI"))
+        QCOMPARE(dpi, qEnvironmentVariable("CONVERTIR_LOOK_DPI").toDouble());
     appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     qInfo("platform %s, theme %s, scale %s, fonts %s", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_QPA_PLATFORMTHEME").constData(), qgetenv("QT_SCALE_FACTOR").constData(),
