@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm> // std::clamp
 #include <cmath>     // std::lround
@@ -188,9 +190,10 @@ void Form1::placeControls()
     Label1->setGeometry(pixels(label1Box, dpi));
     R->setGeometry(pixels(resultBox, dpi));
     // Neighbours overlap slightly: a label lies beneath the box it touches, whose border and
-    // focus line show whole.
+    // focus line show whole; the options' order follows.
     Label1->stackUnder(Valor);
     Label2->stackUnder(R);
+    stackOptions(nullptr);
 }
 
 void Form1::paintControls()
@@ -269,30 +272,50 @@ void Form1::connectEvents()
     }
     Valor->installEventFilter(this);
     CUni->installEventFilter(this);
+    // The other key for a context menu on GNOME and KDE; Qt's platforms know only the Menu key.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &Form1::openFocusedMenu);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int KeyAscii = keyAscii(static_cast<QKeyEvent *>(event));
+    const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
+    const bool isOption = option != OPUni.end();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int KeyAscii = keyAscii(key);
         if (watched == Valor)
             Valor_KeyPress(KeyAscii);
         else if (watched == CUni)
             CUni_KeyPress(KeyAscii);
-        else if (const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
-                 option != OPUni.end()) {
+        else if (isOption) {
             const int Index = int(option - OPUni.begin());
             OPUni_KeyPress(Index, KeyAscii);
-            if (OPUni_KeyDown(Index, static_cast<QKeyEvent *>(event)->key()))
+            if (OPUni_KeyDown(Index, key->key()))
                 return true;
         }
-    } else if (event->type() == QEvent::ContextMenu && watched == Valor) {
-        startup::loadSpanishQtTexts(); // the menu about to open is Qt's own
-    } else if (event->type() == QEvent::FocusOut && watched == Valor) {
+        break;
+    }
+    case QEvent::ContextMenu:
+        if (watched == Valor)
+            startup::loadSpanishQtTexts(); // the menu about to open is Qt's own
+        break;
+    case QEvent::FocusIn:
+        if (isOption)
+            stackOptions(*option);
+        break;
+    case QEvent::FocusOut:
+        if (isOption)
+            stackOptions(nullptr);
         // A popup opening or another window taking over is not the user leaving the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            watched == Valor && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason)
             Valor_LostFocus();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -493,6 +516,27 @@ void Form1::fitOptionFont()
     const QFont font = appearance::fitting(OPUni[1]->font(), captions, OPUni[1]);
     for (QRadioButton *option : OPUni)
         option->setFont(font);
+}
+
+void Form1::stackOptions(QRadioButton *focused)
+{
+    // Each option above the one before, so its circle shows whole; the focused one above all,
+    // so its focus line does.
+    for (QRadioButton *option : OPUni)
+        option->raise();
+    if (focused)
+        focused->raise();
+}
+
+void Form1::openFocusedMenu()
+{
+    // As Qt answers the Menu key: the focused control's menu, at its text cursor or middle.
+    QWidget *focused = focusWidget();
+    if (!focused)
+        return;
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &request);
 }
 
 void Form1::makeTabStop(int index)

@@ -1,0 +1,237 @@
+// The window as screens and keyboards meet it: the neighbours that overlap by design, as they
+// are painted together; the keyboard's context-menu keys; option rows at any text size.
+#include "appearance.h"
+#include "form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Focus { list, valor, firstOption, secondOption };
+enum class MenuKey { shiftF10, menu };
+
+QRect indicator(const QRadioButton *option)
+{
+    QStyleOptionButton button;
+    button.initFrom(option);
+    return option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &button, option);
+}
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == "xcb"_L1;
+}
+
+} // namespace
+
+class TestScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void overlapsShowTheFramedControlWhole_data();
+    void overlapsShowTheFramedControlWhole();
+    void menuKeysOpenTheFocusedControlsMenu_data();
+    void menuKeysOpenTheFocusedControlsMenu();
+    void optionIndicatorsStayInTheirRows();
+
+private:
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void pressMenuKey(MenuKey key);
+
+    std::unique_ptr<Form1> form;
+};
+
+void TestScreen::initTestCase()
+{
+    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    qInfo("platform %s, scale %s, fonts at %.1f dpi", qPrintable(QGuiApplication::platformName()),
+          qgetenv("QT_SCALE_FACTOR").constData(),
+          QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+}
+
+void TestScreen::init()
+{
+    form = std::make_unique<Form1>();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // Six options, picked from the keyboard: Tab to the list, down to "Velocidad Horizontal".
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), form->CUni);
+    for (int row = 0; row <= 3; ++row)
+        press(Qt::Key_Down);
+    QCOMPARE(form->CUni->currentIndex(), 3);
+    QTRY_VERIFY(form->OPUni[5]->isVisible());
+}
+
+void TestScreen::cleanup()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    form.reset();
+}
+
+void TestScreen::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // Through the window, as the window system delivers keys: shortcuts first.
+    QTest::keyClick(form->windowHandle(), key, modifiers);
+}
+
+void TestScreen::pressMenuKey(MenuKey key)
+{
+    // On X11 the keys come from the server itself: the Menu key's menu is the platform's doing.
+    if (onX11()) {
+        const QString keys = key == MenuKey::menu ? u"Menu"_s : u"shift+F10"_s;
+        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, keys}), 0);
+        return;
+    }
+    QVERIFY2(key == MenuKey::shiftF10, "only an X server turns the Menu key into a menu");
+    press(Qt::Key_F10, Qt::ShiftModifier);
+}
+
+void TestScreen::overlapsShowTheFramedControlWhole_data()
+{
+    QTest::addColumn<QString>("framed");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<Focus>("focus");
+
+    QTest::addRow("Valor's border under Label1") << "Valor"
+                                                 << "Label1" << Focus::list;
+    QTest::addRow("Valor's focus line under Label1") << "Valor"
+                                                     << "Label1" << Focus::valor;
+    QTest::addRow("R's border under Label2") << "R"
+                                             << "Label2" << Focus::list;
+    QTest::addRow("OPUni_1's circle under OPUni_0") << "OPUni_1"
+                                                    << "OPUni_0" << Focus::list;
+    QTest::addRow("OPUni_0's focus line over OPUni_1") << "OPUni_0"
+                                                       << "OPUni_1" << Focus::firstOption;
+    QTest::addRow("OPUni_1's focus line under OPUni_0") << "OPUni_1"
+                                                        << "OPUni_0" << Focus::secondOption;
+}
+
+void TestScreen::overlapsShowTheFramedControlWhole()
+{
+    QFETCH(QString, framed);
+    QFETCH(QString, neighbour);
+    QFETCH(Focus, focus);
+
+    auto *control = form->findChild<QWidget *>(framed);
+    auto *other = form->findChild<QWidget *>(neighbour);
+    QVERIFY(control && other);
+    QVERIFY(control->geometry().intersects(other->geometry()));
+    // The focus moved by keys, as Fusion draws a focus line only for keyboard users.
+    switch (focus) {
+    case Focus::list:
+        break;
+    case Focus::valor:
+        press(Qt::Key_Backtab);
+        break;
+    case Focus::firstOption:
+        press(Qt::Key_Tab);
+        break;
+    case Focus::secondOption:
+        press(Qt::Key_Tab);
+        press(Qt::Key_Down);
+        break;
+    }
+    QWidget *const focused[] = {form->CUni, form->Valor, form->OPUni[0], form->OPUni[1]};
+    QTRY_COMPARE(QApplication::focusWidget(), focused[int(focus)]);
+
+    // The control as the window paints it, with its neighbour and without.
+    const QRect box(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+    const QImage together = form->grab(box).toImage();
+    other->hide();
+    const QImage alone = form->grab(box).toImage();
+    other->show();
+    int hidden = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x)
+            hidden += together.pixel(x, y) != alone.pixel(x, y);
+    }
+    QVERIFY2(hidden == 0,
+             qPrintable(u"%1 hides %2 of %3's pixels"_s.arg(neighbour).arg(hidden).arg(framed)));
+}
+
+void TestScreen::menuKeysOpenTheFocusedControlsMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<MenuKey>("key");
+
+    QTest::addRow("Valor, Shift+F10") << "Valor" << MenuKey::shiftF10;
+    QTest::addRow("R, Shift+F10") << "R" << MenuKey::shiftF10;
+    // What Shift+F10 must match, where the platform opens it.
+    QTest::addRow("Valor, Menu") << "Valor" << MenuKey::menu;
+    QTest::addRow("R, Menu") << "R" << MenuKey::menu;
+}
+
+void TestScreen::menuKeysOpenTheFocusedControlsMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(MenuKey, key);
+
+    if (key == MenuKey::menu && !onX11())
+        QSKIP("only an X server turns the Menu key into a menu");
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (widget == form->R) {
+        // A result to act on, and the focus given by a click, as R takes no tab stop.
+        press(Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), form->OPUni[0]);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!form->R->text().isEmpty());
+        QTest::mouseClick(form->R, Qt::LeftButton, {}, QPoint(4, form->R->height() / 2));
+    } else {
+        press(Qt::Key_Backtab);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+
+    pressMenuKey(key);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->parentWidget(), widget);
+    QVERIFY(!menu->actions().isEmpty());
+    // Opened at the control, not wherever the pointer happens to be.
+    const QPoint corner = widget->mapFromGlobal(menu->pos());
+    QVERIFY2(widget->rect().contains(corner),
+             qPrintable(u"menu at %1,%2 of the control"_s.arg(corner.x()).arg(corner.y())));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void TestScreen::optionIndicatorsStayInTheirRows()
+{
+    // Each circle inside its own row, clear of its neighbours', at every text size.
+    for (int index = 0; index < convertir::directionCount; ++index) {
+        const QRadioButton *option = form->OPUni[index];
+        const QRect circle = indicator(option).translated(option->pos());
+        QVERIFY2(option->geometry().contains(circle),
+                 qPrintable(u"%1: circle %2 px high in a row of %3"_s.arg(option->objectName())
+                                .arg(circle.height())
+                                .arg(option->height())));
+        if (index > 0) {
+            const QRadioButton *above = form->OPUni[index - 1];
+            QVERIFY2(!indicator(above).translated(above->pos()).intersects(circle),
+                     qPrintable(option->objectName()));
+        }
+    }
+}
+
+QTEST_MAIN(TestScreen)
+#include "tst_screen.moc"
