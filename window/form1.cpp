@@ -351,6 +351,7 @@ void Form1::Form_Load()
     }
     CUni->setCurrentIndex(-1);
     CCU->setCurrentIndex(-1);
+    appearance::paintEntries(CUni);
 
     convertir::buildGrids(Textos, Factores, Sufijos);
 }

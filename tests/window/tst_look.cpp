@@ -225,6 +225,7 @@ private slots:
     void textsStandOutFromTheirBackground();
     void popupsAreLightAndReadable_data();
     void popupsAreLightAndReadable();
+    void openListKeepsTheListsColoursAndFont();
     void aDarkPalettePushedLaterChangesNothing_data();
     void aDarkPalettePushedLaterChangesNothing();
     void everyCaptionShowsWhole();
@@ -466,6 +467,42 @@ void TestLook::popupsAreLightAndReadable()
     QTRY_VERIFY(!QApplication::activePopupWidget() && !QToolTip::isVisible());
     // A window system hands the focus back a moment after a popup closes, and a tooltip shown
     // before then closes on it. Offscreen hands none back after a menu, and nothing comes late.
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
+}
+
+void TestLook::openListKeepsTheListsColoursAndFont()
+{
+    QWidget *viewport = openPopup(Popup::list);
+    QVERIFY(viewport);
+    QTest::qWait(50); // one frame painted
+    const QAbstractItemView *view = form->CUni->view();
+    const QImage image = shot(viewport);
+    const int selected = view->currentIndex().row();
+    QVERIFY(selected >= 0);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QString text = index.data().toString();
+        // Navy on the light field, as in the closed box; the selected entry as readable.
+        const bool highlighted = row == selected;
+        const Ink ink = inkIn(image, view->visualRect(index),
+                              highlighted ? QColor(Qt::white) : appearance::navy);
+        qInfo("\"%s\": %s on %s, %.2f:1", qPrintable(text), qPrintable(name(ink.text)),
+              qPrintable(name(ink.background)), ink.ratio);
+        QVERIFY2(ink.ratio >= 4.5, qPrintable(u"%1: %2:1"_s.arg(text).arg(ink.ratio)));
+        if (!highlighted) {
+            QVERIFY2(distance(ink.text, appearance::navy) <= 24,
+                     qPrintable(u"%1: %2"_s.arg(text, name(ink.text))));
+            QVERIFY2(luminance(ink.background) > 0.7,
+                     qPrintable(u"%1: on %2"_s.arg(text, name(ink.background))));
+        }
+        // In the box's 12-point bold: the ink as wide as that font draws it.
+        const QRect unclipped = unclippedInk(text, form->CUni->font(), image.devicePixelRatio());
+        QVERIFY2(qAbs(ink.extent.width() - unclipped.width()) <= 1,
+                 qPrintable(shown(text, ink.extent, unclipped)));
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     if (QGuiApplication::platformName() != u"offscreen"_s)
         QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
 }
