@@ -8,12 +8,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm> // std::find
+#include <cstdlib>   // std::_Exit
 #include <memory>
+#include <tuple> // std::ignore
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,11 @@ bool onX11()
     return QGuiApplication::platformName() == "xcb"_L1;
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName() == "wayland"_L1;
+}
+
 } // namespace
 
 class TestScreen : public QObject
@@ -44,6 +53,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void overlapsShowTheFramedControlWhole_data();
     void overlapsShowTheFramedControlWhole();
@@ -52,6 +62,7 @@ private slots:
     void optionIndicatorsStayInTheirRows();
 
 private:
+    void focusByKeys(QWidget *control);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     void pressMenuKey(MenuKey key);
 
@@ -64,28 +75,58 @@ void TestScreen::initTestCase()
     qInfo("platform %s, scale %s, fonts at %.1f dpi", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_SCALE_FACTOR").constData(),
           QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-}
-
-void TestScreen::init()
-{
+    // One window for every test: see main below for why it is never closed on Wayland.
     form = std::make_unique<Form1>();
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
     // Six options, picked from the keyboard: Tab to the list, down to "Velocidad Horizontal".
-    press(Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), form->CUni);
+    focusByKeys(form->CUni);
     for (int row = 0; row <= 3; ++row)
         press(Qt::Key_Down);
     QCOMPARE(form->CUni->currentIndex(), 3);
     QTRY_VERIFY(form->OPUni[5]->isVisible());
 }
 
+void TestScreen::init()
+{
+    // A window system gives the focus back a moment after a popup closes.
+    QTRY_VERIFY(QApplication::activeWindow() == form.get() && QApplication::focusWidget());
+}
+
 void TestScreen::cleanup()
 {
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+void TestScreen::cleanupTestCase()
+{
+    if (onWayland())
+        std::ignore = form.release(); // still reachable: main ends the program before anything
     form.reset();
+}
+
+void TestScreen::focusByKeys(QWidget *control)
+{
+    // The chain is short: value box, list, the options; among those, the arrows move.
+    const auto option = std::find(form->OPUni.begin(), form->OPUni.end(), control);
+    const auto reached = [&] {
+        const QWidget *focused = QApplication::focusWidget();
+        return option == form->OPUni.end() ? focused == control
+                                           : std::find(form->OPUni.begin(), form->OPUni.end(),
+                                                       focused) != form->OPUni.end();
+    };
+    for (int presses = 0; presses < 4 && !reached(); ++presses)
+        press(Qt::Key_Tab);
+    QVERIFY(reached());
+    for (int presses = 0; presses < 6 && QApplication::focusWidget() != control; ++presses) {
+        const auto focused =
+            std::find(form->OPUni.begin(), form->OPUni.end(), QApplication::focusWidget());
+        press(focused < option ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), control);
 }
 
 void TestScreen::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -139,20 +180,18 @@ void TestScreen::overlapsShowTheFramedControlWhole()
     // The focus moved by keys, as Fusion draws a focus line only for keyboard users.
     switch (focus) {
     case Focus::list:
+        focusByKeys(form->CUni);
         break;
     case Focus::valor:
-        press(Qt::Key_Backtab);
+        focusByKeys(form->Valor);
         break;
     case Focus::firstOption:
-        press(Qt::Key_Tab);
+        focusByKeys(form->OPUni[0]);
         break;
     case Focus::secondOption:
-        press(Qt::Key_Tab);
-        press(Qt::Key_Down);
+        focusByKeys(form->OPUni[1]);
         break;
     }
-    QWidget *const focused[] = {form->CUni, form->Valor, form->OPUni[0], form->OPUni[1]};
-    QTRY_COMPARE(QApplication::focusWidget(), focused[int(focus)]);
 
     // The control as the window paints it, with its neighbour and without.
     const QRect box(control->mapTo(form.get(), QPoint(0, 0)), control->size());
@@ -192,15 +231,13 @@ void TestScreen::menuKeysOpenTheFocusedControlsMenu()
     QVERIFY(widget);
     if (widget == form->R) {
         // A result to act on, and the focus given by a click, as R takes no tab stop.
-        press(Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), form->OPUni[0]);
-        press(Qt::Key_Space);
+        QTest::mouseClick(form->OPUni[0], Qt::LeftButton, {}, indicator(form->OPUni[0]).center());
         QTRY_VERIFY(!form->R->text().isEmpty());
         QTest::mouseClick(form->R, Qt::LeftButton, {}, QPoint(4, form->R->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), widget);
     } else {
-        press(Qt::Key_Backtab);
+        focusByKeys(widget);
     }
-    QTRY_COMPARE(QApplication::focusWidget(), widget);
 
     pressMenuKey(key);
     QMenu *menu = nullptr;
@@ -211,8 +248,11 @@ void TestScreen::menuKeysOpenTheFocusedControlsMenu()
     const QPoint corner = widget->mapFromGlobal(menu->pos());
     QVERIFY2(widget->rect().contains(corner),
              qPrintable(u"menu at %1,%2 of the control"_s.arg(corner.x()).arg(corner.y())));
+    const QPointer<QMenu> opened = menu;
     QTest::keyClick(menu, Qt::Key_Escape);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY(!opened);
+    if (QGuiApplication::platformName() != "offscreen"_L1) // which hands no focus back
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
 }
 
 void TestScreen::optionIndicatorsStayInTheirRows()
@@ -233,5 +273,20 @@ void TestScreen::optionIndicatorsStayInTheirRows()
     }
 }
 
-QTEST_MAIN(TestScreen)
+// On Wayland the window is never closed and the program ends here, as Convertir itself does
+// there: Qt 6.4's Wayland plugin can assert in libwayland-client (wl_proxy_unref) when a
+// window's buffers go while its event thread dispatches the compositor's release of them.
+// With a window closed after each test, 1 run in 8 of `ctest --preset asan -R screen.wayland`
+// aborted so. To try a newer Qt, close the window in cleanupTestCase and repeat that run
+// (--repeat until-fail:30). The sanitizers' leak check does not run on Wayland meanwhile.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    TestScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&test, argc, argv);
+    if (onWayland())
+        std::_Exit(status);
+    return status;
+}
 #include "tst_screen.moc"
