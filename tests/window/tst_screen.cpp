@@ -104,7 +104,7 @@ void TestScreen::cleanup()
 void TestScreen::cleanupTestCase()
 {
     if (onWayland())
-        std::ignore = form.release(); // still reachable: main ends the program before anything
+        std::ignore = form.release(); // left open: main ends the program with it
     form.reset();
 }
 
