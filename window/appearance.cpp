@@ -1,7 +1,10 @@
-// The application's look, set once for every control.
+// The application's look and Qt's own texts, set once for every control.
 #include "appearance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +19,13 @@ void setUpApplication(QApplication &application)
     // laid out in a desktop font that none of them shows.
     QApplication::setFont(dialogFont());
     keepLightPalette(application);
+    // Qt's own texts (its context menus, the names of shortcuts) are Spanish whatever the
+    // system language, and read the same from the first menu on: Qt names a shortcut in the
+    // language loaded when the menu is drawn.
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Spanish, QLocale::Spain), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 } // namespace appearance

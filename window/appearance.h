@@ -1,5 +1,5 @@
-// How Convertir looks on any desktop: Fusion with a light palette of its own, and the window's
-// fonts and colours.
+// How Convertir looks on any desktop: Fusion with a light palette of its own, the window's
+// fonts and colours, and Qt's own texts in Spanish.
 #pragma once
 
 #include "fonts.h"
@@ -10,7 +10,8 @@ class QApplication;
 
 namespace appearance {
 
-// The style, font and palette of the whole application, set before any control exists.
+// The style, font, palette and Qt's texts of the whole application, set before any control
+// exists.
 void setUpApplication(QApplication &application);
 
 } // namespace appearance

@@ -5,7 +5,7 @@
 #include "fonts.h"
 #include "painting.h"
 #include "palette.h"
-#include "startup.h"
+#include "pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,33 +98,18 @@ int keyAscii(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
-// Qt lays a new line edit's text out in the application's font, then in its parent's, and only
-// then in its own, loading fonts the box never shows. Made under its own font, it loads only
-// that one. The parent has no font of its own, before and after.
-QLineEdit *lineEditIn(const QFont &font, QWidget *parent)
-{
-    const QFont applicationFont = QApplication::font();
-    QApplication::setFont(font);
-    parent->setFont(font);
-    auto *edit = new QLineEdit(parent);
-    edit->setFont(font);
-    QApplication::setFont(applicationFont);
-    parent->setFont(QFont()); // nothing set: it takes the application's again
-    return edit;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     createControls();
-    placeControls();
+    placeControls(); // before the look: texts are fitted to the room of the boxes placed here
     paintControls();
     orderFocus();
     describeForAssistiveTechnology();
-    Form_Load();
-    connectEvents();
-    showPictures();
+    Form_Load();     // after placing: the window is centred by its size
+    connectEvents(); // after Form_Load: filling the lists there must run no handler
+    showPictures();  // after Form_Load: on X11 its native window knows its screen's ratio
 }
 
 QSize Form1::imageSize()
@@ -139,7 +124,7 @@ void Form1::createControls()
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Convertir"_s);
 
-    Valor = lineEditIn(appearance::sansSerif(12, appearance::Weight::Bold), this);
+    Valor = new QLineEdit(this);
     Valor->setMaxLength(valorMaxLength);
     Frame1 = new QGroupBox(this); // captioned once it has its font, as Qt measures it at once
     CCU = new QComboBox(Frame1);
@@ -160,7 +145,9 @@ void Form1::createControls()
     R->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     R->setLineWidth(1);
     R->setTextInteractionFlags(Qt::TextSelectableByMouse); // copy, but no tab stop
-    R->setContextMenuPolicy(Qt::CustomContextMenu); // a selectable label has no menu of its own
+    // A menu of the program's own: Qt 6.4's selectable label has none, and 6.8's (checked on
+    // 6.8.2) copies only the text shown, where a shortened result's copy is the whole one.
+    R->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Valor->setObjectName(u"Valor"_s);
     Frame1->setObjectName(u"Frame1"_s);
@@ -231,10 +218,23 @@ void Form1::paintControls()
 
 void Form1::showPictures()
 {
-    // Last: they are read on another thread meanwhile, when the program prepared them.
-    const startup::Pictures pictures = startup::pictures(imageSize(), devicePixelRatio());
+    shownRatio = devicePixelRatio();
+    const pictures::Pictures &pictures = pictures::forScreen(imageSize(), shownRatio);
     setWindowIcon(pictures.icon);
     Image1->setPixmap(pictures.banner);
+}
+
+void Form1::followScreen()
+{
+    // The banner's picture and the fitted fonts are made for one ratio of device pixels to
+    // pixels; a window moved to another screen, or whose screen changed its ratio, needs its own.
+    if (shownRatio == 0 || devicePixelRatio() == shownRatio) // 0: the constructor shows them
+        return;
+    paintControls();
+    optionFontFitted = false;
+    if (CCU->currentIndex() >= 0) // the options show, in the font fitted to the old ratio
+        fitOptionFont();
+    showPictures();
 }
 
 void Form1::orderFocus()
@@ -277,6 +277,19 @@ void Form1::connectEvents()
     connect(menuKey, &QShortcut::activated, this, &Form1::openFocusedMenu);
 }
 
+bool Form1::event(QEvent *event)
+{
+    // Qt tells a widget it is on another screen only by this internal event (so on 6.4 and
+    // 6.8.2, checked); from 6.6 a ratio change on the same screen has an event of its own.
+    if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+    )
+        followScreen();
+    return QWidget::event(event);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
@@ -297,10 +310,6 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::ContextMenu:
-        if (watched == Valor)
-            startup::loadSpanishQtTexts(); // the menu about to open is Qt's own
-        break;
     case QEvent::FocusIn:
         if (isOption)
             stackOptions(*option);

@@ -48,6 +48,7 @@ public:
     static constexpr int valorMaxLength = 32767;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -59,6 +60,7 @@ private:
     void describeForAssistiveTechnology();
     void connectEvents();
     void showPictures();
+    void followScreen();
 
     void Form_Load();
     void Form_KeyPress(int KeyAscii);
@@ -83,4 +85,5 @@ private:
     void closeOnEscape(int KeyAscii);
 
     bool optionFontFitted = false;
+    qreal shownRatio = 0; // the device pixel ratio the pictures and fitted fonts are made for
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 #include <QToolTip>
 
 #include <algorithm> // std::ranges::all_of
@@ -37,7 +38,11 @@ QPalette buildLightPalette()
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Link, QColor(0, 0, 238));
         palette.setColor(group, QPalette::LinkVisited, QColor(85, 26, 139));
-        palette.setColor(group, QPalette::NoRole, Qt::black); // else a theme's fills it in
+        palette.setColor(group, QPalette::NoRole, Qt::black); // Qt 6.4: else a theme's fills it in
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        // Qt 6.6's role for checked and current marks; left unset it is the desktop's own.
+        palette.setColor(group, QPalette::Accent, navy);
+#endif
     }
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto colorRole = QPalette::ColorRole(role);
@@ -49,6 +54,9 @@ QPalette buildLightPalette()
         palette.setColor(QPalette::Disabled, role, disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Base, face);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    palette.setColor(QPalette::Disabled, QPalette::Accent, QColor(145, 145, 145));
+#endif
     palette.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::black);
     return palette;
 }
@@ -110,6 +118,12 @@ const QPalette &lightPalette()
 
 void keepLightPalette(QApplication &application)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 lets a program choose its colour scheme: the platform theme then gives light
+    // palettes and hints. Checked on 6.8.2, it does not replace the keeper: a palette the
+    // theme pushes later still darkens the controls without it (look tests, dark desktops).
+    QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);
+#endif
     applyLightPalette();
     application.installEventFilter(new PaletteKeeper(&application));
 }

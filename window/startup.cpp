@@ -1,139 +1,156 @@
-// The program's start-up work: what runs on other threads while Qt starts, and how it ends.
+// The program's start-up and end. Each piece a plain Qt program does not have says what it
+// buys, how to measure it again, and when it may go.
 #include "startup.h"
 
 #include "accessibility.h"
 #include "appearance.h"
 #include "form1.h"
+#include "pictures.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QList>
+#include <QMutex>
 #include <QScreen>
-#include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h> // _exit
 
-#include <cstdlib> // std::_Exit
+#include <cstdio>  // std::fputs
+#include <cstdlib> // EXIT_FAILURE
 #include <future>  // std::async
+#include <tuple>
 #include <utility> // std::exchange
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace startup {
 namespace {
 
-// What the window's pictures are read for: the banner's box, the ratio of device pixels to
-// its pixels there, and whether any screen is dense.
-struct PictureRequest
+// What opening a window needs from the environment, and what this one holds, in a few words.
+QString displayFound()
 {
-    QSize bannerBox;
-    qreal ratio = 1;
-    bool dense = false;
-    bool operator==(const PictureRequest &) const = default;
-};
-
-PictureRequest requestFor(QSize bannerBox, qreal ratio)
-{
-    return {bannerBox, ratio, qApp->devicePixelRatio() > 1};
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    struct System
+    {
+        QString platform, name;
+        const char *variable;
+    };
+    QStringList names, found;
+    bool anySet = false;
+    for (const System &system : {System{u"xcb"_s, u"X11"_s, "DISPLAY"},
+                                 System{u"wayland"_s, u"Wayland"_s, "WAYLAND_DISPLAY"}}) {
+        if (!platform.isEmpty() && !platform.contains(system.platform))
+            continue;
+        names << system.name;
+        const QString value = qEnvironmentVariable(system.variable);
+        anySet = anySet || !value.isEmpty();
+        const QString variable = QString::fromLatin1(system.variable);
+        found << (value.isEmpty() ? variable + u" unset"_s : variable + u'=' + value);
+    }
+    if (names.isEmpty())
+        return u"QT_QPA_PLATFORM=%1 names no window system that starts here"_s.arg(platform);
+    if (!anySet && found.size() > 1)
+        return u"no %1 display (DISPLAY and WAYLAND_DISPLAY are unset)"_s.arg(
+            names.join(u" or "_s));
+    return u"no %1 display %2(%3)"_s.arg(names.join(u" or "_s), anySet ? u"answered "_s : QString(),
+                                         found.join(u", "_s));
 }
 
-struct Images
-{
-    QList<QImage> icon;
-    QImage banner;
-};
-
-// Only QImage here, which any thread may use; QPixmap is the GUI thread's.
-Images readImages(const PictureRequest &request)
-{
-    Images images;
-    for (const QString &name : {u":/icons/window-16.png"_s, u":/icons/window-32.png"_s})
-        images.icon.append(QImage(name));
-    // A dense screen (any screen, as the window may move) needs the larger picture to stay
-    // sharp; either is reduced to the box's device pixels exactly as the label would stretch
-    // it, so the label shows it as it is.
-    const QImage picture(request.dense ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
-    images.banner = picture.scaled(request.bannerBox * request.ratio, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
-    images.banner.setDevicePixelRatio(request.ratio);
-    return images;
-}
-
-// What main started early, each waited for where it is first needed.
+// Qt's messages while the application is made, held back: when no window can be opened, Qt
+// ends the program with a fatal error (an abort, a core file) whose text speaks of reinstalling.
+// This says instead what is missing, in one line, and ends with status 1.
+// Buys: that line and status 1 where Qt dumps core (status 134, about 55 ms in).
+// Check again: the window.startup test, or the program run with DISPLAY=:4093.
+// May go: when Qt ends without an abort there; Qt 6.8.2 still aborts.
 struct
 {
-    PictureRequest request;
-    std::future<Images> images;
-} preparedPictures;
-std::future<void> preparedFonts;
+    QMutex mutex;
+    QtMessageHandler qtHandler = nullptr;
+    QList<std::tuple<QtMsgType, const char *, QString>> messages; // type, category, text
+    bool holding = false;
+} held;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        const QString line = u"convertir: cannot open a window: %1\n"_s.arg(displayFound());
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        _exit(EXIT_FAILURE);
+    }
+    const QMutexLocker lock(&held.mutex);
+    held.messages.append({type, context.category, text});
+}
+
+void releaseMessages()
+{
+    const QMutexLocker lock(&held.mutex);
+    if (!std::exchange(held.holding, false))
+        return;
+    qInstallMessageHandler(held.qtHandler);
+    for (const auto &[type, category, text] : std::as_const(held.messages))
+        qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    held.messages.clear();
+}
 
 } // namespace
 
 void prepare()
 {
-    // Qt's first font makes fontconfig read its configuration and font list, which takes
-    // about as long as Qt's own start, most of which waits on the display. Read meanwhile on
-    // another core, they are ready when Qt asks for them.
-    preparedFonts = std::async(std::launch::async, [] { FcInit(); });
+    const QMutexLocker lock(&held.mutex);
+    held.holding = true;
+    held.qtHandler = qInstallMessageHandler(holdMessage);
 }
 
 void setUpApplication(QApplication &application)
 {
+    releaseMessages();
+    // fontconfig reads its configuration and font list when Qt asks for the first font, the
+    // largest single cost of a bare window's start once it has the display. Read on another
+    // core, while this thread reads the window's pictures. The thread starts only now that the
+    // application exists: its constructor sets the C locale, which no other thread may run
+    // through, and fontconfig reads numbers in it. It touches nothing of Qt's.
+    // Buys: 0.96 of the first frame's time without it (69.8 against 72.5 ms, medians of 60
+    //   launches each, alternating; Qt 6.4, a loaded 15-core machine).
+    // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with std::launch::deferred
+    //   here (the same work on this thread), window_watch copied beside OTHER.
+    // May go: once Qt loads fonts off the GUI thread, or fontconfig's start costs little.
+    std::future<FcBool> fonts = std::async(std::launch::async, FcInit);
     // Shells match the window to its launcher and icon by these: the X11 class is the name
     // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
     // The name is also the display name, and the one screen readers announce.
     QApplication::setApplicationName(u"Convertir"_s);
     QGuiApplication::setDesktopFileName(u"io.github.convertir.Convertir"_s);
-    preparePictures(Form1::imageSize()); // while the fonts load and the window is built
-    if (preparedFonts.valid())
-        preparedFonts.get();
-    appearance::setUpApplication(application);
+    const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
+    pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
     accessibility::install();
-}
-
-void loadSpanishQtTexts()
-{
-    // Qt's own texts (its context menus) are Spanish whatever the system language.
-    static bool loaded = false;
-    if (std::exchange(loaded, true))
-        return;
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::Spanish, QLocale::Spain), u"qtbase"_s, u"_"_s,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
+    fonts.get();
+    appearance::setUpApplication(application);
 }
 
 int finish(int status)
 {
-    // Qt's Wayland plugin (6.4) can hang for good while it closes the connection: it joins its
+    // Qt 6.4's Wayland plugin can hang for good while it closes the connection: it joins its
     // event thread, and that thread may be waiting on a read that is never completed. Nothing
     // is left to save once the loop has ended; the compositor frees the connection with us.
-    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
-        std::_Exit(status);
-    return status;
-}
-
-Pictures pictures(QSize bannerBox, qreal ratio)
-{
-    const PictureRequest request = requestFor(bannerBox, ratio);
-    std::future<Images> prepared = std::exchange(preparedPictures.images, {});
-    // Read again only when the window met another screen than the one they were read for.
-    Images images = prepared.valid() && preparedPictures.request == request ? prepared.get()
-                                                                            : readImages(request);
-    Pictures pictures;
-    for (const QImage &image : std::as_const(images.icon))
-        pictures.icon.addPixmap(QPixmap::fromImage(image));
-    pictures.banner = QPixmap::fromImage(std::move(images.banner));
-    return pictures;
-}
-
-void preparePictures(QSize bannerBox)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
-    const PictureRequest request = requestFor(bannerBox, screen ? screen->devicePixelRatio() : 1.0);
-    preparedPictures.request = request;
-    preparedPictures.images = std::async(std::launch::async, readImages, request);
+    // Buys: an end on every close (5 closes in 70 hung on a loaded machine with Qt 6.4).
+    // Check again: wayland.smoke run 70 times under load, with this line taken out.
+    // May go: with a Qt whose Wayland plugin ends cleanly. Not shown for 6.8.2: a bare window
+    //   that quits once shown ended 70 times in 70 there, but so it did on 6.4.
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+        return status;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check LeakSanitizer makes at exit, made now, as ending here skips it; a leak
+    // ends the process with its exit status.
+    __lsan_do_leak_check();
+#endif
+    // _exit rather than std::_Exit: ThreadSanitizer hooks it, and a race it reported changes
+    // the exit status as at a normal exit.
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 } // namespace startup

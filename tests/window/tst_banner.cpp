@@ -2,7 +2,7 @@
 // runs at (QT_SCALE_FACTOR 1, 1.5 or 2) and sampled for the sun's shape and for sharpness.
 #include "appearance.h"
 #include "form1.h"
-#include "startup.h"
+#include "pictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -90,7 +90,7 @@ private slots:
     void cleanupTestCase();
 
     void pictureFillsTheDevicePixels();
-    void preparedPicturesAreTheWindowsOwn();
+    void picturesForEachRatio();
     void sunIsRound();
     void sharpOnDenseScreens();
 
@@ -126,23 +126,21 @@ void TestBanner::pictureFillsTheDevicePixels()
     QCOMPARE(picture.devicePixelRatio(), form->devicePixelRatio());
 }
 
-// Read on another thread ahead of the window, they are the pictures it would read itself; a
-// window that opens on another screen than they were read for gets them read for its own.
-void TestBanner::preparedPicturesAreTheWindowsOwn()
+// The window shows the pictures read for its own ratio, the icon at both sizes; another ratio
+// gets a banner of its own, not the window's stretched.
+void TestBanner::picturesForEachRatio()
 {
     const QSize box = Form1::imageSize();
     const qreal ratio = form->devicePixelRatio();
-    const startup::Pictures readNow = startup::pictures(box, ratio);
-    startup::preparePictures(box);
-    const startup::Pictures prepared = startup::pictures(box, ratio);
-    QCOMPARE(prepared.banner.toImage(), readNow.banner.toImage());
-    QCOMPARE(prepared.icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}}));
-    QCOMPARE(prepared.icon.pixmap(32).toImage(), readNow.icon.pixmap(32).toImage());
+    const pictures::Pictures own = pictures::forScreen(box, ratio);
+    QCOMPARE(form->Image1->pixmap().toImage(), own.banner.toImage());
+    QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}}));
+    QCOMPARE(form->windowIcon().pixmap(32).toImage(), own.icon.pixmap(32).toImage());
 
-    startup::preparePictures(box);
-    const startup::Pictures elsewhere = startup::pictures(box, ratio + 1);
-    QCOMPARE(elsewhere.banner.size(), box * (ratio + 1));
-    QCOMPARE(elsewhere.banner.devicePixelRatio(), ratio + 1);
+    const QPixmap elsewhere = pictures::forScreen(box, ratio + 1).banner;
+    QCOMPARE(elsewhere.size(), box * (ratio + 1));
+    QCOMPARE(elsewhere.devicePixelRatio(), ratio + 1);
+    QCOMPARE(pictures::forScreen(box, ratio).banner.toImage(), own.banner.toImage());
 }
 
 // The picture is drawn for the box it is stretched into, so the stretch leaves a circle round.

@@ -228,6 +228,7 @@ private slots:
     void openListKeepsTheListsColoursAndFont();
     void aDarkPalettePushedLaterChangesNothing_data();
     void aDarkPalettePushedLaterChangesNothing();
+    void everyRoleIsTheProgramsOwn();
     void everyCaptionShowsWhole();
     void everyListItemShowsWhole();
     void everyLabelShowsWhole();
@@ -430,7 +431,7 @@ void TestLook::popupsAreLightAndReadable()
 
     const QPointer<QWidget> shown = openPopup(popup);
     QVERIFY(shown);
-    QTest::qWait(50); // one frame painted
+    QVERIFY(QTest::qWaitForWindowExposed(shown->window())); // drawn on the screen
     QVERIFY2(shown, "closed by itself");
     // Each line of text separately: items, menu entries (disabled ones too), the highlighted one.
     QList<std::pair<QString, QRect>> lines;
@@ -562,6 +563,26 @@ void TestLook::aDarkPalettePushedLaterChangesNothing()
     QCOMPARE(QApplication::palette("QLineEdit"), appearance::lightPalette());
 }
 
+// Every role of every group the Qt in use has (Accent from 6.6) is set by the program: one
+// left unset is filled in from the desktop's palette, dark under a dark style.
+void TestLook::everyRoleIsTheProgramsOwn()
+{
+    QStringList unset;
+    const QPalette &palette = appearance::lightPalette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            // Qt 6.8 keeps no colour for NoRole at all, so no theme can give it one either.
+            if (role != QPalette::NoRole && !palette.isBrushSet(group, QPalette::ColorRole(role)))
+                unset << u"%1 of group %2"_s
+                             .arg(QVariant::fromValue(QPalette::ColorRole(role)).toString())
+                             .arg(int(group));
+        }
+    }
+    QVERIFY2(unset.isEmpty(), qPrintable(u"unset: "_s + unset.join(u", "_s)));
+    QCOMPARE(QApplication::palette().resolveMask(), palette.resolveMask());
+}
+
 QStringList TestLook::cutCaptions(QRadioButton *option, const QFont &font)
 {
     QStringList cut;
@@ -620,7 +641,7 @@ void TestLook::everyListItemShowsWhole()
 
     QWidget *viewport = openPopup(Popup::list);
     QVERIFY(viewport);
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(viewport->window()));
     const QAbstractItemView *view = form->CUni->view();
     const QImage image = shot(viewport);
     for (int row = 0; row < view->model()->rowCount(); ++row) {
