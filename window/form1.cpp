@@ -530,12 +530,14 @@ void Form1::fitOptionFont()
 
 void Form1::stackOptions(QRadioButton *focused)
 {
-    // Each option above the one before, so its circle shows whole; the focused one above all,
-    // so its focus line does.
-    for (QRadioButton *option : OPUni)
-        option->raise();
-    if (focused)
-        focused->raise();
+    // Each option above the one before, so its circle shows whole, and the focused one above
+    // the one after it too, so its focus line does. Screen readers list them in this order, so
+    // nothing else moves.
+    for (int index = convertir::directionCount - 2; index >= 0; --index)
+        OPUni[index]->stackUnder(OPUni[index + 1]);
+    const auto option = std::find(OPUni.begin(), OPUni.end(), focused);
+    if (option != OPUni.end() && option + 1 != OPUni.end())
+        option[1]->stackUnder(*option);
 }
 
 void Form1::openFocusedMenu()
