@@ -1,10 +1,12 @@
 // The window as screens and keyboards meet it: the neighbours that overlap by design, as they
-// are painted together; the keyboard's context-menu keys; option rows at any text size.
+// are painted together; the keyboard's context-menu keys; option rows and the frame's caption
+// at any text size.
 #include "appearance.h"
 #include "form1.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <algorithm> // std::find
@@ -60,8 +63,10 @@ private slots:
     void menuKeysOpenTheFocusedControlsMenu_data();
     void menuKeysOpenTheFocusedControlsMenu();
     void optionIndicatorsStayInTheirRows();
+    void frameCaptionClearsTheList();
 
 private:
+    int hiddenBy(QWidget *neighbour, const QRect &box);
     void focusByKeys(QWidget *control);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     void pressMenuKey(MenuKey key);
@@ -193,19 +198,25 @@ void TestScreen::overlapsShowTheFramedControlWhole()
         break;
     }
 
-    // The control as the window paints it, with its neighbour and without.
-    const QRect box(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+    const int hidden =
+        hiddenBy(other, QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size()));
+    QVERIFY2(hidden == 0,
+             qPrintable(u"%1 hides %2 of %3's pixels"_s.arg(neighbour).arg(hidden).arg(framed)));
+}
+
+int TestScreen::hiddenBy(QWidget *neighbour, const QRect &box)
+{
+    // The window's pixels in `box` as it paints them with the neighbour and without.
     const QImage together = form->grab(box).toImage();
-    other->hide();
+    neighbour->hide();
     const QImage alone = form->grab(box).toImage();
-    other->show();
+    neighbour->show();
     int hidden = 0;
     for (int y = 0; y < alone.height(); ++y) {
         for (int x = 0; x < alone.width(); ++x)
             hidden += together.pixel(x, y) != alone.pixel(x, y);
     }
-    QVERIFY2(hidden == 0,
-             qPrintable(u"%1 hides %2 of %3's pixels"_s.arg(neighbour).arg(hidden).arg(framed)));
+    return hidden;
 }
 
 void TestScreen::menuKeysOpenTheFocusedControlsMenu_data()
@@ -271,6 +282,37 @@ void TestScreen::optionIndicatorsStayInTheirRows()
                      qPrintable(option->objectName()));
         }
     }
+}
+
+void TestScreen::frameCaptionClearsTheList()
+{
+    // The caption's letters as painted without the list below them, then with it: none hidden.
+    // Its box reaches under the list's border; its letters must not.
+    QStyleOptionGroupBox group;
+    group.initFrom(form->Frame1);
+    group.text = form->Frame1->title();
+    group.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect caption =
+        form->Frame1->style()
+            ->subControlRect(QStyle::CC_GroupBox, &group, QStyle::SC_GroupBoxLabel, form->Frame1)
+            .translated(form->Frame1->pos());
+    form->CUni->hide();
+    const QImage alone = form->grab(caption).toImage();
+    form->CUni->show();
+    const QImage together = form->grab(caption).toImage();
+    const QRgb field = QColor(appearance::lightYellow).rgb();
+    int letters = 0, hidden = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            const bool ink = qGray(alone.pixel(x, y)) < qGray(field) - 32;
+            letters += ink;
+            hidden += ink && together.pixel(x, y) != alone.pixel(x, y);
+        }
+    }
+    QVERIFY(letters > 0);
+    QVERIFY2(hidden == 0,
+             qPrintable(u"the list hides %1 of the caption's %2 pixels of ink"_s.arg(hidden).arg(
+                 letters)));
 }
 
 // On Wayland the window is never closed and the program ends here, as Convertir itself does
