@@ -58,6 +58,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
+    void opensWhollyOnItsScreen();
     void overlapsShowTheFramedControlWhole_data();
     void overlapsShowTheFramedControlWhole();
     void menuKeysOpenTheFocusedControlsMenu_data();
@@ -150,6 +151,22 @@ void TestScreen::pressMenuKey(MenuKey key)
     }
     QVERIFY2(key == MenuKey::shiftF10, "only an X server turns the Menu key into a menu");
     press(Qt::Key_F10, Qt::ShiftModifier);
+}
+
+void TestScreen::opensWhollyOnItsScreen()
+{
+    if (onWayland())
+        QSKIP("the compositor places every window");
+    // On the free area of the screen it opens on, whichever of several screens that is:
+    // its left and top edges inside, the rest where the window is not larger than the area.
+    const QScreen *screen = form->screen();
+    const QRect area = screen->availableGeometry(), frame = form->frameGeometry();
+    qInfo("window %dx%d at %d,%d on %s, free area %dx%d at %d,%d", frame.width(), frame.height(),
+          frame.x(), frame.y(), qPrintable(screen->name()), area.width(), area.height(), area.x(),
+          area.y());
+    QVERIFY(frame.left() >= area.left() && frame.top() >= area.top());
+    QVERIFY(frame.width() > area.width() || frame.right() <= area.right());
+    QVERIFY(frame.height() > area.height() || frame.bottom() <= area.bottom());
 }
 
 void TestScreen::overlapsShowTheFramedControlWhole_data()
