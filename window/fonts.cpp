@@ -72,8 +72,11 @@ bool fits(const QFont &font, const QString &text, QSize room, const QPaintDevice
 {
     // Vertically centred on its line, as the controls place it; only the ink must stay inside.
     const QFontMetricsF metrics(font, device);
-    if (std::ceil(metrics.horizontalAdvance(text)) > room.width())
-        return false; // the ink's outline costs far more to find than the advance
+    // The ink's outline costs far more to find than the advance: a text whose advance, less
+    // the blank after its last letter, is wider than the room is rejected without it.
+    const double blankAfter = text.isEmpty() ? 0 : std::max(0.0, metrics.rightBearing(text.back()));
+    if (std::ceil(metrics.horizontalAdvance(text) - blankAfter) > room.width())
+        return false;
     const QRectF ink = metrics.tightBoundingRect(text);
     const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
     return std::ceil(ink.right()) <= room.width() && baseline + ink.top() >= 0 &&
@@ -104,16 +107,32 @@ QFont dialogFont()
 
 QFont fitting(QFont font, const QStringList &texts, const QWidget *widget)
 {
-    // The designed size where it fits; else a quarter point smaller at a time, no further.
+    // The designed size where it fits; else a quarter point smaller at a time, down to six
+    // points. A family too wide even there (a monospaced one, on a machine with no other) is
+    // then drawn narrower, a step at a time down to condensed, and as large again as its
+    // narrower letters leave room for. Qt narrows a family that has no condensed face itself;
+    // the letters keep their height.
     constexpr double step = 0.25, smallest = 6;
+    const double designed = font.pointSizeF();
     const QSize room = textRoom(widget);
-    const auto allFit = [&] {
+    const auto allFit = [&](const QFont &candidate) {
         return std::ranges::all_of(
-            texts, [&](const QString &text) { return fits(font, text, room, widget); });
+            texts, [&](const QString &text) { return fits(candidate, text, room, widget); });
     };
-    while (!allFit() && font.pointSizeF() - step >= smallest)
+    while (!allFit(font) && font.pointSizeF() - step >= smallest)
         font.setPointSizeF(font.pointSizeF() - step);
-    return font;
+    if (allFit(font))
+        return font;
+    for (int stretch = QFont::Unstretched - 1; !allFit(font) && stretch >= QFont::Condensed;
+         --stretch)
+        font.setStretch(stretch);
+    if (!allFit(font))
+        return font; // as narrow as it goes
+    for (QFont larger = font;; font = larger) {
+        larger.setPointSizeF(larger.pointSizeF() + step);
+        if (larger.pointSizeF() > designed || !allFit(larger))
+            return font;
+    }
 }
 
 } // namespace appearance

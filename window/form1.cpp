@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm> // std::clamp
 #include <cmath>     // std::lround
@@ -54,15 +56,34 @@ constexpr Twips optionBox(int index)
     return {30, 750 + 240 * index, 3495, index == 0 ? 270 : 240};
 }
 
-// The one place twips become pixels: 15 to a pixel at 96 dpi, Qt scales for denser screens.
-int pixels(double twips)
+// The one place twips become pixels. A twip is 1/1440 inch as a point is 1/72, both at the
+// logical resolution the fonts are drawn at: 15 twips to a pixel at 96 dpi. With larger text
+// and Qt's scaling off (Xft.dpi or QT_FONT_DPI above 96, or what a rounded scale leaves over)
+// the boxes grow with the texts, as do the style's indicators and frames, which Qt sizes by
+// that resolution too. Fonts sized in pixels would keep the layout and shrink the text the
+// user asked to be large, and leave those indicators too big for their rows.
+int pixels(double twips, int dpi)
 {
-    return qRound(twips / 15.0);
+    return qRound(twips * dpi / 1440.0);
 }
 
-QRect pixels(const Twips &box)
+QRect pixels(const Twips &box, int dpi)
 {
-    return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
+    return {pixels(box.left, dpi), pixels(box.top, dpi), pixels(box.width, dpi),
+            pixels(box.height, dpi)};
+}
+
+// The least move that brings `window` wholly inside `area`; a window larger than the area
+// has its top-left corner at the area's, where the value box, the list and the result are.
+QPoint inside(const QRect &window, const QRect &area)
+{
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        if (length >= areaLength)
+            return areaStart;
+        return std::clamp(start, areaStart, areaStart + areaLength - length);
+    };
+    return {along(window.x(), window.width(), area.x(), area.width()),
+            along(window.y(), window.height(), area.y(), area.height())};
 }
 
 QString fromUtf8(std::string_view text)
@@ -93,7 +114,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 QSize Form1::imageSize()
 {
-    return pixels(imageBox).size();
+    // Where the window opens, before it exists.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return pixels(imageBox, screen ? qRound(screen->logicalDotsPerInchY()) : 96).size();
 }
 
 void Form1::createControls()
@@ -140,18 +163,24 @@ void Form1::createControls()
 void Form1::placeControls()
 {
     // Fixed positions: resizing the window leaves every control where it is.
-    resize(pixels(clientWidth), pixels(clientHeight));
-    Valor->setGeometry(pixels(valorBox));
-    Frame1->setGeometry(pixels(frameBox));
-    CCU->setGeometry(pixels(ccuBox));
+    const int dpi = logicalDpiY();
+    resize(pixels(clientWidth, dpi), pixels(clientHeight, dpi));
+    Valor->setGeometry(pixels(valorBox, dpi));
+    Frame1->setGeometry(pixels(frameBox, dpi));
+    CCU->setGeometry(pixels(ccuBox, dpi));
     for (int index = 0; index < convertir::directionCount; ++index)
-        OPUni[index]->setGeometry(pixels(optionBox(index)));
-    CUni->setGeometry(pixels(cuniBox));
-    Label3->setGeometry(pixels(label3Box));
-    Image1->setGeometry(pixels(imageBox));
-    Label2->setGeometry(pixels(label2Box));
-    Label1->setGeometry(pixels(label1Box));
-    R->setGeometry(pixels(resultBox));
+        OPUni[index]->setGeometry(pixels(optionBox(index), dpi));
+    CUni->setGeometry(pixels(cuniBox, dpi));
+    Label3->setGeometry(pixels(label3Box, dpi));
+    Image1->setGeometry(pixels(imageBox, dpi));
+    Label2->setGeometry(pixels(label2Box, dpi));
+    Label1->setGeometry(pixels(label1Box, dpi));
+    R->setGeometry(pixels(resultBox, dpi));
+    // Neighbours overlap slightly: a label lies beneath the box it touches, whose border and
+    // focus line show whole; the options' order follows.
+    Label1->stackUnder(Valor);
+    Label2->stackUnder(R);
+    stackOptions(nullptr);
 }
 
 void Form1::paintControls()
@@ -243,6 +272,9 @@ void Form1::connectEvents()
     }
     Valor->installEventFilter(this);
     CUni->installEventFilter(this);
+    // The other key for a context menu on GNOME and KDE; Qt's platforms know only the Menu key.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &Form1::openFocusedMenu);
 }
 
 bool Form1::event(QEvent *event)
@@ -260,24 +292,39 @@ bool Form1::event(QEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int KeyAscii = keyAscii(static_cast<QKeyEvent *>(event));
+    const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
+    const bool isOption = option != OPUni.end();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int KeyAscii = keyAscii(key);
         if (watched == Valor)
             Valor_KeyPress(KeyAscii);
         else if (watched == CUni)
             CUni_KeyPress(KeyAscii);
-        else if (const auto option = std::find(OPUni.begin(), OPUni.end(), watched);
-                 option != OPUni.end()) {
+        else if (isOption) {
             const int Index = int(option - OPUni.begin());
             OPUni_KeyPress(Index, KeyAscii);
-            if (OPUni_KeyDown(Index, static_cast<QKeyEvent *>(event)->key()))
+            if (OPUni_KeyDown(Index, key->key()))
                 return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == Valor) {
+        break;
+    }
+    case QEvent::FocusIn:
+        if (isOption)
+            stackOptions(*option);
+        break;
+    case QEvent::FocusOut:
+        if (isOption)
+            stackOptions(nullptr);
         // A popup opening or another window taking over is not the user leaving the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            watched == Valor && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason)
             Valor_LostFocus();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -294,10 +341,14 @@ void Form1::Form_Load()
     // every other. X11, XWayland included, takes the designed place.
     if (!QGuiApplication::platformName().startsWith("wayland"_L1)) {
         create(); // a native window tells its frame, where the platform knows it before mapping
-        const QRect screen = QApplication::primaryScreen()->geometry();
-        const double screenWidth = screen.width() * 15.0;
-        const double windowWidth = frameGeometry().width() * 15.0;
-        move(screen.x() + pixels((screenWidth - windowWidth) / 2), screen.y() + pixels(windowTop));
+        // Centred 500 twips below the top of the screen, as designed, wherever that keeps it
+        // on the screen's free area; else moved the least that does, so that no control a
+        // user needs is off the screen.
+        const QRect screen = this->screen()->geometry();
+        const QRect frame = frameGeometry();
+        const QPoint designed(screen.x() + qRound((screen.width() - frame.width()) / 2.0),
+                              screen.y() + pixels(windowTop, logicalDpiY()));
+        move(inside(QRect(designed, frame.size()), this->screen()->availableGeometry()));
     }
 
     // Filling would select the first row of each list; nothing is picked until the user does.
@@ -309,6 +360,7 @@ void Form1::Form_Load()
     }
     CUni->setCurrentIndex(-1);
     CCU->setCurrentIndex(-1);
+    appearance::paintEntries(CUni);
 
     convertir::buildGrids(Textos, Factores, Sufijos);
 }
@@ -474,6 +526,29 @@ void Form1::fitOptionFont()
     const QFont font = appearance::fitting(OPUni[1]->font(), captions, OPUni[1]);
     for (QRadioButton *option : OPUni)
         option->setFont(font);
+}
+
+void Form1::stackOptions(QRadioButton *focused)
+{
+    // Each option above the one before, so its circle shows whole, and the focused one above
+    // the one after it too, so its focus line does. Screen readers list them in this order, so
+    // nothing else moves.
+    for (int index = convertir::directionCount - 2; index >= 0; --index)
+        OPUni[index]->stackUnder(OPUni[index + 1]);
+    const auto option = std::find(OPUni.begin(), OPUni.end(), focused);
+    if (option != OPUni.end() && option + 1 != OPUni.end())
+        option[1]->stackUnder(*option);
+}
+
+void Form1::openFocusedMenu()
+{
+    // As Qt answers the Menu key: the focused control's menu, at its text cursor or middle.
+    QWidget *focused = focusWidget();
+    if (!focused)
+        return;
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &request);
 }
 
 void Form1::makeTabStop(int index)

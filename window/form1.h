@@ -79,6 +79,8 @@ private:
     int highestDirection() const;
     void uncheck(QRadioButton *option);
     void makeTabStop(int index);
+    void stackOptions(QRadioButton *focused);
+    void openFocusedMenu();
     void fitOptionFont();
     void closeOnEscape(int KeyAscii);
 

@@ -35,4 +35,14 @@ void paint(QWidget *widget, const Look &look)
                                              : fitting(*look.font, look.texts, widget));
 }
 
+void paintEntries(QComboBox *list)
+{
+    // Fusion draws the open list as a menu, in the menus' palette, whose text is black; an
+    // entry's own colour comes first. The font is the list's already, and a selected entry
+    // keeps the highlight's colours.
+    const QBrush text = list->palette().brush(QPalette::Text);
+    for (int row = 0; row < list->count(); ++row)
+        list->setItemData(row, text, Qt::ForegroundRole);
+}
+
 } // namespace appearance

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QWidget;
 
 namespace appearance {
@@ -24,5 +25,8 @@ struct Look
 };
 
 void paint(QWidget *widget, const Look &look);
+// The entries of `list`'s open list in its own text colour, as its box shows them; call it once
+// the list is filled.
+void paintEntries(QComboBox *list);
 
 } // namespace appearance

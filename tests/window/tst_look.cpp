@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -129,6 +130,10 @@ QRect unclippedInk(const QString &text, const QFont &font, double ratio)
         (QSizeF(metrics.horizontalAdvance(text) + 40, metrics.height() + 20) * ratio).toSize(),
         QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
+    // At the resolution the controls draw their fonts at, which a new image does not take.
+    const double dotsPerMetre = QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 0.0254;
+    image.setDotsPerMeterX(qRound(dotsPerMetre));
+    image.setDotsPerMeterY(qRound(dotsPerMetre));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
@@ -220,6 +225,7 @@ private slots:
     void textsStandOutFromTheirBackground();
     void popupsAreLightAndReadable_data();
     void popupsAreLightAndReadable();
+    void openListKeepsTheListsColoursAndFont();
     void aDarkPalettePushedLaterChangesNothing_data();
     void aDarkPalettePushedLaterChangesNothing();
     void everyRoleIsTheProgramsOwn();
@@ -245,6 +251,11 @@ void TestLook::initTestCase()
     qInfo("the desktop's window colour %s", qPrintable(desktopWindow.name()));
     if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DARK_DESKTOP"))
         QVERIFY2(desktopWindow.lightness() < 100, "the desktop's palette is not dark");
+    // Likewise the runs with large text must meet it, at the resolution they were given.
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    qInfo("fonts drawn at %.1f dpi", dpi);
+    if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DPI"))
+        QCOMPARE(dpi, qEnvironmentVariable("CONVERTIR_LOOK_DPI").toDouble());
     appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     qInfo("platform %s, theme %s, scale %s, fonts %s", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_QPA_PLATFORMTHEME").constData(), qgetenv("QT_SCALE_FACTOR").constData(),
@@ -457,6 +468,42 @@ void TestLook::popupsAreLightAndReadable()
     QTRY_VERIFY(!QApplication::activePopupWidget() && !QToolTip::isVisible());
     // A window system hands the focus back a moment after a popup closes, and a tooltip shown
     // before then closes on it. Offscreen hands none back after a menu, and nothing comes late.
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
+}
+
+void TestLook::openListKeepsTheListsColoursAndFont()
+{
+    QWidget *viewport = openPopup(Popup::list);
+    QVERIFY(viewport);
+    QTest::qWait(50); // one frame painted
+    const QAbstractItemView *view = form->CUni->view();
+    const QImage image = shot(viewport);
+    const int selected = view->currentIndex().row();
+    QVERIFY(selected >= 0);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QString text = index.data().toString();
+        // Navy on the light field, as in the closed box; the selected entry as readable.
+        const bool highlighted = row == selected;
+        const Ink ink = inkIn(image, view->visualRect(index),
+                              highlighted ? QColor(Qt::white) : appearance::navy);
+        qInfo("\"%s\": %s on %s, %.2f:1", qPrintable(text), qPrintable(name(ink.text)),
+              qPrintable(name(ink.background)), ink.ratio);
+        QVERIFY2(ink.ratio >= 4.5, qPrintable(u"%1: %2:1"_s.arg(text).arg(ink.ratio)));
+        if (!highlighted) {
+            QVERIFY2(distance(ink.text, appearance::navy) <= 24,
+                     qPrintable(u"%1: %2"_s.arg(text, name(ink.text))));
+            QVERIFY2(luminance(ink.background) > 0.7,
+                     qPrintable(u"%1: on %2"_s.arg(text, name(ink.background))));
+        }
+        // In the box's 12-point bold: the ink as wide as that font draws it.
+        const QRect unclipped = unclippedInk(text, form->CUni->font(), image.devicePixelRatio());
+        QVERIFY2(qAbs(ink.extent.width() - unclipped.width()) <= 1,
+                 qPrintable(shown(text, ink.extent, unclipped)));
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     if (QGuiApplication::platformName() != u"offscreen"_s)
         QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
 }
