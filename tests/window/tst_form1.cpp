@@ -22,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <tuple>
@@ -55,6 +56,21 @@ QString expectedResult(const QString &entry, int category, int direction,
                                            grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
 }
+
+// Notes when Qt delivers an update request to a window.
+class UpdateWatch : public QObject
+{
+public:
+    explicit UpdateWatch(QWindow *window) { window->installEventFilter(this); }
+    bool delivered = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        delivered = delivered || event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+};
 
 enum Row { presion, altura, distancia = 4, capacidad = 5, peso = 6, temperatura = 7 };
 
@@ -126,6 +142,7 @@ private:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     QMenu *openResultMenu();
     QString clipboardFromOutside();
+    void quietenFrames();
     int visibleOptions() const;
     int checkedOption() const;
 
@@ -165,7 +182,29 @@ void TestForm1::init()
 
 void TestForm1::cleanup()
 {
+    quietenFrames();
     form.reset();
+}
+
+// Qt 6.4.2's Wayland plugin destroys a hidden window's pending frame callback without the lock
+// its frame thread holds while it handles the compositor's "done", so a window hidden just as
+// that arrives can abort in libwayland ("wl_proxy_unref: Assertion 'proxy->refcount > 0'").
+// The program hides its window only to end; the tests hide one per test. This stops the window
+// painting, so no new callback is asked for, and waits for an update request, which Qt delivers
+// only when no callback is pending. Fixed in Qt 6.4.3 (qtwayland eaa7c263, "Fix frame sync
+// related to unprotected multithread access"); to see it again, drop this and run
+// window.wayland a few dozen times under asan.
+void TestForm1::quietenFrames()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
+    if (QGuiApplication::platformName() != "wayland"_L1 || !form || !form->isVisible())
+        return;
+    form->setUpdatesEnabled(false);
+    QWindow *window = form->windowHandle();
+    UpdateWatch watch(window);
+    window->requestUpdate();
+    QVERIFY(QTest::qWaitFor([&watch] { return watch.delivered; }));
+#endif
 }
 
 void TestForm1::pickByKeyboard(int row)
@@ -467,6 +506,7 @@ void TestForm1::escapeCloses()
     QWidget *target = control == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(control);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
+    quietenFrames();
     QTest::keyClick(target, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
 }
@@ -830,6 +870,7 @@ void TestForm1::keyboardAloneAcrossPicks()
     QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
     press(Qt::Key_Space);
     QCOMPARE(form->R->text(), u"-12.2222222222222 °C"_s);
+    quietenFrames();
     press(Qt::Key_Escape);
     QVERIFY(!form->isVisible());
 }
