@@ -45,13 +45,7 @@ QRect pixelsOf(Twips t)
 QString expectedResult(const QString &entry, int category, int direction,
                        int digits = convertir::fullPrecision)
 {
-    static const struct Grids
-    {
-        convertir::TextGrid Textos{};
-        convertir::FactorGrid Factores{};
-        convertir::TextGrid Sufijos{};
-        Grids() { convertir::buildGrids(Textos, Factores, Sufijos); }
-    } grids;
+    static const convertir::Grids grids = convertir::builtGrids();
     const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,
                                            grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
@@ -457,9 +451,9 @@ void TestForm1::stateAfterLoad()
     }
     QCOMPARE(form->Valor->text(), QString());
     QCOMPARE(form->R->text(), QString());
-    QCOMPARE(form->Textos[4][2], "Millas terrestres (statute) -> Millas náuticas");
-    QCOMPARE(form->Factores[4][2], 0.8684);
-    QCOMPARE(form->Sufijos[7][0], " °C");
+    QCOMPARE(form->grids.Textos[4][2], "Millas terrestres (statute) -> Millas náuticas");
+    QCOMPARE(form->grids.Factores[4][2], 0.8684);
+    QCOMPARE(form->grids.Sufijos[7][0], " °C");
     QVERIFY(!form->Image1->pixmap().isNull());
     QVERIFY(form->Image1->hasScaledContents());
     QCOMPARE(QImageReader(u":/banner.jpg"_s).size(), QSize(332, 320));
@@ -555,7 +549,7 @@ void TestForm1::nothingIsCutOff()
     int widestNeeds = 0, widestRoom = 0;
     for (int category = 0; category < convertir::categoryCount; ++category) {
         for (int direction = 0; direction < convertir::directionCount; ++direction) {
-            const QString caption = QString::fromStdString(form->Textos[category][direction]);
+            const QString caption = QString::fromStdString(form->grids.Textos[category][direction]);
             if (caption.isEmpty())
                 continue;
             QRadioButton *option = form->OPUni[direction];
