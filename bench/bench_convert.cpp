@@ -84,16 +84,12 @@ struct Cell
     double floorFactor;
 };
 
-struct Catalogue
+struct Catalogue : Grids
 {
-    TextGrid Textos{};
-    FactorGrid Factores{};
-    TextGrid Sufijos{};
     std::vector<Cell> cells;
 
-    Catalogue()
+    Catalogue() : Grids(builtGrids())
     {
-        buildGrids(Textos, Factores, Sufijos);
         for (int c = 0; c < categoryCount; ++c)
             for (int d = 0; d < directionCount; ++d)
                 if (!Textos[c][d].empty())

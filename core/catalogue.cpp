@@ -78,13 +78,25 @@ const std::array<Category, categoryCount> &categories()
     return rows;
 }
 
-void buildGrids(TextGrid &Textos, FactorGrid &Factores, TextGrid &Sufijos)
+// Defined here, out of clang 14's sight: it crashes evaluating a local Grids as a constant
+// (Sema::FinalizeVarWithDestructor), as builtGrids() has one. Clang 19 does not; this may go
+// when the fuzz preset no longer meets clang 14 (Debian 12).
+Grids::Grids() = default;
+
+void Grids::build()
 {
     for (const Cell &cell : cells) {
         Textos[cell.category][cell.direction] = cell.caption;
         Factores[cell.category][cell.direction] = cell.factor;
         Sufijos[cell.category][cell.direction] = cell.suffix;
     }
+}
+
+Grids builtGrids()
+{
+    Grids grids;
+    grids.build();
+    return grids;
 }
 
 bool inGrid(int category, int direction)

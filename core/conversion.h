@@ -13,11 +13,25 @@ inline constexpr int categoryCount = 8;
 inline constexpr int directionCount = 6;
 inline constexpr int fullPrecision = 15;
 
-// Cells addressed as grid[category][direction]. Declare grids value-initialised (`{}`), so the
-// cells the catalogue does not list hold "" and 0.0.
+// Cells addressed as grid[category][direction].
 template <typename T> using Grid = std::array<std::array<T, directionCount>, categoryCount>;
 using TextGrid = Grid<std::string>;
 using FactorGrid = Grid<double>;
+
+// The three grids of the catalogue. Made empty, every cell "" and 0.0; build() fills the cells
+// of the catalogue's 24 directions and leaves the others as they are.
+struct Grids
+{
+    Grids();
+    void build();
+
+    TextGrid Textos{};
+    FactorGrid Factores{};
+    TextGrid Sufijos{};
+};
+
+// The grids, built.
+Grids builtGrids();
 
 // One row of the category list: its display text and its highest direction index, as text.
 struct Category
@@ -28,9 +42,6 @@ struct Category
 
 // The eight categories in list order, "Presión" first.
 const std::array<Category, categoryCount> &categories();
-
-// Fills the three grids with the catalogue's 24 directions; other cells are left as they are.
-void buildGrids(TextGrid &Textos, FactorGrid &Factores, TextGrid &Sufijos);
 
 // Read-only look-ups into the compiled-in catalogue; empty for cells it does not list.
 bool inGrid(int category, int direction);

@@ -362,7 +362,7 @@ void Form1::Form_Load()
     CCU->setCurrentIndex(-1);
     appearance::paintEntries(CUni);
 
-    convertir::buildGrids(Textos, Factores, Sufijos);
+    grids.build();
 }
 
 void Form1::Form_KeyPress(int KeyAscii)
@@ -408,7 +408,7 @@ void Form1::CCU_Click()
         return;
     fitOptionFont();
     for (int index = 0; index <= highestDirection(); ++index) {
-        OPUni[index]->setText(QString::fromStdString(Textos[category][index]));
+        OPUni[index]->setText(QString::fromStdString(grids.Textos[category][index]));
         OPUni[index]->setVisible(true);
     }
     makeTabStop(0);
@@ -470,7 +470,8 @@ void Form1::convertValue(int direction)
     const std::string entry = Valor->text().toStdString();
     const int category = CUni->currentIndex();
     const auto convert = [&](int digits) {
-        return convertir::convert(entry, category, direction, Factores, Sufijos, digits);
+        return convertir::convert(entry, category, direction, grids.Factores, grids.Sufijos,
+                                  digits);
     };
 
     const std::optional<std::string> full = convert(convertir::fullPrecision);
@@ -518,7 +519,7 @@ void Form1::fitOptionFont()
     for (int category = 0; category < convertir::categoryCount; ++category) {
         for (int direction = 0; direction < convertir::directionCount; ++direction) {
             if (convertir::listed(category, direction))
-                captions << QString::fromStdString(Textos[category][direction]);
+                captions << QString::fromStdString(grids.Textos[category][direction]);
         }
     }
     // One font for the six options, fitted to the room of the lower, shorter rows: every

@@ -36,10 +36,9 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *R = nullptr;
 
-    // Value-initialised: the cells the catalogue leaves out hold "" and 0.0, never leftovers.
-    convertir::TextGrid Textos{};
-    convertir::FactorGrid Factores{};
-    convertir::TextGrid Sufijos{};
+    // Textos, Factores and Sufijos, built by Form_Load; the cells the catalogue leaves out
+    // hold "" and 0.0, never leftovers.
+    convertir::Grids grids;
 
     // The shortest number of significant digits R falls back to before a result fits.
     static constexpr int fewestDigits = 6;

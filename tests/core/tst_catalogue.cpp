@@ -119,15 +119,12 @@ void TestCatalogue::emptyCells()
 
 void TestCatalogue::builtGridsMatchLookups()
 {
-    TextGrid Textos{};
-    FactorGrid Factores{};
-    TextGrid Sufijos{};
-    buildGrids(Textos, Factores, Sufijos);
+    const Grids grids = builtGrids();
     for (int c = 0; c < categoryCount; ++c) {
         for (int d = 0; d < directionCount; ++d) {
-            QCOMPARE(Textos[c][d], std::string(caption(c, d)));
-            QCOMPARE(Factores[c][d], factor(c, d));
-            QCOMPARE(Sufijos[c][d], std::string(suffix(c, d)));
+            QCOMPARE(grids.Textos[c][d], std::string(caption(c, d)));
+            QCOMPARE(grids.Factores[c][d], factor(c, d));
+            QCOMPARE(grids.Sufijos[c][d], std::string(suffix(c, d)));
         }
     }
 }

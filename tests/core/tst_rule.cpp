@@ -21,13 +21,11 @@ QString shown(const std::optional<std::string> &result)
 
 struct Catalogue
 {
-    TextGrid Textos{};
-    FactorGrid Factores{};
-    TextGrid Sufijos{};
-    Catalogue() { buildGrids(Textos, Factores, Sufijos); }
+    const Grids grids = builtGrids();
     QString convert(const std::string &entry, int category, int direction, int digits = 15) const
     {
-        return shown(convertir::convert(entry, category, direction, Factores, Sufijos, digits));
+        return shown(
+            convertir::convert(entry, category, direction, grids.Factores, grids.Sufijos, digits));
     }
 };
 
@@ -55,7 +53,7 @@ private slots:
     void independentOfLocale();
 
 private:
-    const Catalogue catalogue;
+    const Catalogue catalogue{};
 };
 
 void TestRule::conversions_data()
@@ -120,9 +118,9 @@ void TestRule::conversions()
 void TestRule::zeroGivesBareSuffix()
 {
     for (int c = 0; c < 7; ++c) {
-        for (int d = 0; d < directionCount && !catalogue.Sufijos[c][d].empty(); ++d)
+        for (int d = 0; d < directionCount && !catalogue.grids.Sufijos[c][d].empty(); ++d)
             QCOMPARE(catalogue.convert("0", c, d),
-                     "0" + QString::fromStdString(catalogue.Sufijos[c][d]));
+                     "0" + QString::fromStdString(catalogue.grids.Sufijos[c][d]));
     }
 }
 

@@ -24,14 +24,6 @@ namespace {
 
 constexpr int temperature = 7;
 
-struct Grids
-{
-    TextGrid Textos{};
-    FactorGrid Factores{};
-    TextGrid Sufijos{};
-    Grids() { buildGrids(Textos, Factores, Sufijos); }
-};
-
 void check(bool holds, const char *promise)
 {
     if (!holds) {
@@ -92,7 +84,7 @@ void checkResultText(const std::string &text, double expected, int category, int
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const Grids grids;
+    static const Grids grids = builtGrids();
     if (size < 2)
         return -1; // not in the corpus: there is no cell to address
     const int category = data[0] % 12 - 2;

@@ -2,10 +2,15 @@
  * so that the shell activates and focuses new windows as on a desktop, and two requests a
  * test sends the compositor by signal, as a user would at the keyboard and the title bar:
  *   SIGUSR1  the Escape key pressed and released on the focused window;
- *   SIGUSR2  xdg_toplevel.close sent to the focused window.
+ *   SIGRTMIN xdg_toplevel.close sent to the focused window.
+ * (Weston 14 ends on SIGUSR2, as on SIGTERM.)
  * Loaded with weston --modules=/path/to/test-seat.so. */
-#include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+#ifdef DESKTOP_IN_LIBWESTON /* weston 11 and later */
+#include <libweston/desktop.h>
+#else
+#include <libweston-desktop/libweston-desktop.h>
+#endif
 
 #include <linux/input-event-codes.h> /* KEY_ESC */
 #include <signal.h>
@@ -13,7 +18,7 @@
 #include <time.h>
 #include <wayland-server-core.h>
 
-/* Exported by libweston 10, declared only in its private backend header. */
+/* Exported by libweston 10 and 14, declared only in its private backend header. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *compositor,
                       const char *name);
 void weston_seat_release(struct weston_seat *seat);
@@ -83,7 +88,7 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
         return -1;
     }
     test->escape = wl_event_loop_add_signal(loop, SIGUSR1, press_escape, test);
-    test->close = wl_event_loop_add_signal(loop, SIGUSR2, request_close, test);
+    test->close = wl_event_loop_add_signal(loop, SIGRTMIN, request_close, test);
     weston_compositor_add_destroy_listener_once(compositor, &test->destroy, compositor_destroyed);
     return 0;
 }

@@ -22,7 +22,10 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 
@@ -44,17 +47,26 @@ QRect pixelsOf(Twips t)
 QString expectedResult(const QString &entry, int category, int direction,
                        int digits = convertir::fullPrecision)
 {
-    static const struct Grids
-    {
-        convertir::TextGrid Textos{};
-        convertir::FactorGrid Factores{};
-        convertir::TextGrid Sufijos{};
-        Grids() { convertir::buildGrids(Textos, Factores, Sufijos); }
-    } grids;
+    static const convertir::Grids grids = convertir::builtGrids();
     const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,
                                            grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
 }
+
+// Notes when Qt delivers an update request to a window.
+class UpdateWatch : public QObject
+{
+public:
+    explicit UpdateWatch(QWindow *window) { window->installEventFilter(this); }
+    bool delivered = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        delivered = delivered || event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+};
 
 enum Row { presion, altura, distancia = 4, capacidad = 5, peso = 6, temperatura = 7 };
 
@@ -93,14 +105,10 @@ private slots:
     // Interaction
     void stateTable_data();
     void stateTable();
-    void leavingValorBeforeAnyCategory();
     void velocidadHorizontalShowsItsSixDirections();
     void pesoAfterDistanciaHidesTheRest();
-    void temperatureByTyping();
-    void typingAloneLeavesTheResult();
     void everyWayOfPickingACategory_data();
     void everyWayOfPickingACategory();
-    void checkingByKeyboard();
     void keyboardAloneAcrossPicks();
     void arrowsCheckTheNextOption_data();
     void arrowsCheckTheNextOption();
@@ -126,6 +134,7 @@ private:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     QMenu *openResultMenu();
     QString clipboardFromOutside();
+    void quietenFrames();
     int visibleOptions() const;
     int checkedOption() const;
 
@@ -142,13 +151,9 @@ void TestForm1::init()
 {
     // Picking from the open list moves the pointer, which Wayland lets no client do.
     static const QStringList movePointer{
-        u"stateTable/none, pick"_s,
-        u"stateTable/category, pick"_s,
-        u"stateTable/direction, pick"_s,
-        u"velocidadHorizontalShowsItsSixDirections/"_s,
-        u"pesoAfterDistanciaHidesTheRest/"_s,
-        u"temperatureByTyping/"_s,
-        u"everyWayOfPickingACategory/mouse"_s,
+        u"stateTable/none, pick"_s,           u"stateTable/category, pick"_s,
+        u"stateTable/direction, pick"_s,      u"velocidadHorizontalShowsItsSixDirections/"_s,
+        u"pesoAfterDistanciaHidesTheRest/"_s, u"everyWayOfPickingACategory/mouse"_s,
         u"repickingTheSelectedCategory/"_s,
     };
     const QString test = QString::fromLatin1(QTest::currentTestFunction()) + u'/' +
@@ -165,7 +170,29 @@ void TestForm1::init()
 
 void TestForm1::cleanup()
 {
+    quietenFrames();
     form.reset();
+}
+
+// Qt 6.4.2's Wayland plugin destroys a hidden window's pending frame callback without the lock
+// its frame thread holds while it handles the compositor's "done", so a window hidden just as
+// that arrives can abort in libwayland ("wl_proxy_unref: Assertion 'proxy->refcount > 0'").
+// The program hides its window only to end; the tests hide one per test. This stops the window
+// painting, so no new callback is asked for, and waits for an update request, which Qt delivers
+// only when no callback is pending. Fixed in Qt 6.4.3 (qtwayland eaa7c263, "Fix frame sync
+// related to unprotected multithread access"); to see it again, drop this and run
+// window.wayland a few dozen times under asan.
+void TestForm1::quietenFrames()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
+    if (QGuiApplication::platformName() != "wayland"_L1 || !form || !form->isVisible())
+        return;
+    form->setUpdatesEnabled(false);
+    QWindow *window = form->windowHandle();
+    UpdateWatch watch(window);
+    window->requestUpdate();
+    QVERIFY(QTest::qWaitFor([&watch] { return watch.delivered; }));
+#endif
 }
 
 void TestForm1::pickByKeyboard(int row)
@@ -418,9 +445,9 @@ void TestForm1::stateAfterLoad()
     }
     QCOMPARE(form->Valor->text(), QString());
     QCOMPARE(form->R->text(), QString());
-    QCOMPARE(form->Textos[4][2], "Millas terrestres (statute) -> Millas náuticas");
-    QCOMPARE(form->Factores[4][2], 0.8684);
-    QCOMPARE(form->Sufijos[7][0], " °C");
+    QCOMPARE(form->grids.Textos[4][2], "Millas terrestres (statute) -> Millas náuticas");
+    QCOMPARE(form->grids.Factores[4][2], 0.8684);
+    QCOMPARE(form->grids.Sufijos[7][0], " °C");
     QVERIFY(!form->Image1->pixmap().isNull());
     QVERIFY(form->Image1->hasScaledContents());
     QCOMPARE(QImageReader(u":/banner.jpg"_s).size(), QSize(332, 320));
@@ -467,6 +494,7 @@ void TestForm1::escapeCloses()
     QWidget *target = control == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(control);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
+    quietenFrames();
     QTest::keyClick(target, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
 }
@@ -515,7 +543,7 @@ void TestForm1::nothingIsCutOff()
     int widestNeeds = 0, widestRoom = 0;
     for (int category = 0; category < convertir::categoryCount; ++category) {
         for (int direction = 0; direction < convertir::directionCount; ++direction) {
-            const QString caption = QString::fromStdString(form->Textos[category][direction]);
+            const QString caption = QString::fromStdString(form->grids.Textos[category][direction]);
             if (caption.isEmpty())
                 continue;
             QRadioButton *option = form->OPUni[direction];
@@ -634,43 +662,70 @@ void TestForm1::accessibleNames()
 
 void TestForm1::stateTable_data()
 {
-    QTest::addColumn<int>("start"); // 0 no category, 1 category chosen, 2 direction chosen
+    QTest::addColumn<int>("start");    // 0 no category, 1 category chosen, 2 direction chosen
+    QTest::addColumn<int>("category"); // picked to reach start 1
+    QTest::addColumn<int>("option");   // checked to reach start 2
+    QTest::addColumn<int>("value");    // typed first
     QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("entry"); // typed by the event "leave"
     QTest::addColumn<int>("visible");
     QTest::addColumn<int>("checked");
     QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("row"); // CCU's afterwards
 
-    // The start states use "Altura" with the value 10; picking means "Distancia".
-    QTest::newRow("none, pick") << 0 << "pick" << 6 << -1 << "";
-    QTest::newRow("none, leave") << 0 << "leave" << 0 << -1 << "";
-    QTest::newRow("category, check") << 1 << "check 1" << 2 << 1 << "32.808 ft";
-    QTest::newRow("category, leave") << 1 << "leave" << 2 << -1 << "";
-    QTest::newRow("category, pick") << 1 << "pick" << 6 << -1 << "";
-    QTest::newRow("direction, other") << 2 << "check 1" << 2 << 1 << "32.808 ft";
-    QTest::newRow("direction, leave") << 2 << "leave" << 2 << 0 << "6.096 m";
-    QTest::newRow("direction, pick") << 2 << "pick" << 6 << -1 << "";
+    // Picking means "Distancia"; leaving, typing the entry, then Enter, which must leave the
+    // result as it was, then Tab.
+    const QString pick = u"pick"_s, leave = u"leave"_s, check = u"check 1"_s, none;
+    QTest::newRow("none, pick") << 0 << -1 << -1 << 10 << pick << 0 << 6 << -1 << none
+                                << int(distancia);
+    QTest::newRow("none, leave") << 0 << -1 << -1 << 10 << leave << 20 << 0 << -1 << none << -1;
+    QTest::newRow("category, check")
+        << 1 << int(altura) << -1 << 10 << check << 0 << 2 << 1 << u"32.808 ft"_s << int(altura);
+    QTest::newRow("category, leave")
+        << 1 << int(altura) << -1 << 10 << leave << 20 << 2 << -1 << none << int(altura);
+    QTest::newRow("category, pick")
+        << 1 << int(altura) << -1 << 10 << pick << 0 << 6 << -1 << none << int(distancia);
+    QTest::newRow("direction, other")
+        << 2 << int(altura) << 0 << 10 << check << 0 << 2 << 1 << u"32.808 ft"_s << int(altura);
+    QTest::newRow("direction, leave")
+        << 2 << int(altura) << 0 << 10 << leave << 20 << 2 << 0 << u"6.096 m"_s << int(altura);
+    QTest::newRow("direction, leave, second option")
+        << 2 << int(peso) << 1 << 1 << leave << 3 << 2 << 1 << u"6.6138 lb"_s << int(peso);
+    QTest::newRow("direction, leave, by formula")
+        << 2 << int(temperatura) << 0 << 10 << leave << 212 << 2 << 0 << u"100 °C"_s
+        << int(temperatura);
+    QTest::newRow("direction, pick")
+        << 2 << int(altura) << 0 << 10 << pick << 0 << 6 << -1 << none << int(distancia);
 }
 
 void TestForm1::stateTable()
 {
     QFETCH(int, start);
+    QFETCH(int, category);
+    QFETCH(int, option);
+    QFETCH(int, value);
     QFETCH(QString, event);
+    QFETCH(int, entry);
     QFETCH(int, visible);
     QFETCH(int, checked);
     QFETCH(QString, result);
+    QFETCH(int, row);
 
-    typeInValor(u"10"_s);
+    typeInValor(QString::number(value));
     if (start >= 1)
-        pickByKeyboard(altura);
+        pickByKeyboard(category);
     if (start >= 2) {
-        checkByMouse(0);
-        QCOMPARE(form->R->text(), "3.048 m");
+        checkByMouse(option);
+        QCOMPARE(form->R->text(), expectedResult(QString::number(value), category, option));
     }
 
     if (event == "pick"_L1) {
         pickByMouse(distancia);
     } else if (event == "leave"_L1) {
-        typeInValor(u"20"_s);
+        const QString before = form->R->text();
+        typeInValor(QString::number(entry));
+        QTest::keyClick(form->Valor, Qt::Key_Return);
+        QCOMPARE(form->R->text(), before);
         leaveValor();
     } else {
         checkByMouse(1);
@@ -678,15 +733,7 @@ void TestForm1::stateTable()
     QCOMPARE(visibleOptions(), visible);
     QCOMPARE(checkedOption(), checked);
     QCOMPARE(form->R->text(), result);
-}
-
-void TestForm1::leavingValorBeforeAnyCategory()
-{
-    typeInValor(u"5"_s);
-    leaveValor();
-    QCOMPARE(form->R->text(), QString());
-    QCOMPARE(visibleOptions(), 0);
-    QCOMPARE(form->CCU->currentText(), QString());
+    QCOMPARE(form->CCU->currentIndex(), row);
 }
 
 void TestForm1::velocidadHorizontalShowsItsSixDirections()
@@ -724,28 +771,6 @@ void TestForm1::pesoAfterDistanciaHidesTheRest()
         QVERIFY(!form->OPUni[index]->isVisible());
 }
 
-void TestForm1::temperatureByTyping()
-{
-    pickByMouse(temperatura);
-    checkByMouse(0);
-    typeInValor(u"212"_s);
-    QTest::keyClick(form->Valor, Qt::Key_Tab);
-    QCOMPARE(form->R->text(), u"100 °C"_s);
-}
-
-void TestForm1::typingAloneLeavesTheResult()
-{
-    typeInValor(u"1"_s);
-    pickByKeyboard(peso);
-    checkByMouse(1);
-    QCOMPARE(form->R->text(), "2.2046 lb");
-    typeInValor(u"3"_s);
-    QTest::keyClick(form->Valor, Qt::Key_Return);
-    QCOMPARE(form->R->text(), "2.2046 lb");
-    QTest::keyClick(form->Valor, Qt::Key_Tab);
-    QCOMPARE(form->R->text(), "6.6138 lb");
-}
-
 void TestForm1::everyWayOfPickingACategory_data()
 {
     QTest::addColumn<QString>("way");
@@ -769,19 +794,6 @@ void TestForm1::everyWayOfPickingACategory()
     QCOMPARE(form->CCU->currentIndex(), int(peso));
     QCOMPARE(form->OPUni[0]->text(), "Libras (Av) -> Kilos");
     QCOMPARE(visibleOptions(), 2);
-}
-
-void TestForm1::checkingByKeyboard()
-{
-    typeInValor(u"1"_s);
-    pickByKeyboard(distancia);
-    QTest::keyClick(form->CUni, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
-    QTest::keyClick(form->OPUni[0], Qt::Key_Space);
-    QCOMPARE(form->R->text(), "1.852 Km");
-    QTest::keyClick(form->OPUni[0], Qt::Key_Down);
-    QCOMPARE(checkedOption(), 1);
-    QCOMPARE(form->R->text(), "1.1516 mi");
 }
 
 // The path that trapped keyboard users: an option low in one category had the focus, and the
@@ -830,6 +842,7 @@ void TestForm1::keyboardAloneAcrossPicks()
     QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
     press(Qt::Key_Space);
     QCOMPARE(form->R->text(), u"-12.2222222222222 °C"_s);
+    quietenFrames();
     press(Qt::Key_Escape);
     QVERIFY(!form->isVisible());
 }
@@ -837,22 +850,26 @@ void TestForm1::keyboardAloneAcrossPicks()
 void TestForm1::arrowsCheckTheNextOption_data()
 {
     QTest::addColumn<int>("from"); // the option Tab and Down reach first; none is checked
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("checked"); // -1: nothing checked, the focus stays
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("Down from the first") << 0 << int(Qt::Key_Down) << 1 << "1.1516 mi";
-    QTest::newRow("Right from the first") << 0 << int(Qt::Key_Right) << 1 << "1.1516 mi";
-    QTest::newRow("Up from the first") << 0 << int(Qt::Key_Up) << -1 << "";
-    QTest::newRow("Up from the third") << 2 << int(Qt::Key_Up) << 1 << "1.1516 mi";
-    QTest::newRow("Left from the third") << 2 << int(Qt::Key_Left) << 1 << "1.1516 mi";
-    QTest::newRow("Down from the last") << 5 << int(Qt::Key_Down) << -1 << "";
+    const int down = Qt::Key_Down;
+    QTest::newRow("Down from the first") << 0 << QList{down} << 1 << "1.1516 mi";
+    QTest::newRow("Right from the first") << 0 << QList{int(Qt::Key_Right)} << 1 << "1.1516 mi";
+    QTest::newRow("Up from the first") << 0 << QList{int(Qt::Key_Up)} << -1 << "";
+    QTest::newRow("Up from the third") << 2 << QList{int(Qt::Key_Up)} << 1 << "1.1516 mi";
+    QTest::newRow("Left from the third") << 2 << QList{int(Qt::Key_Left)} << 1 << "1.1516 mi";
+    QTest::newRow("Down from the last") << 5 << QList{down} << -1 << "";
+    QTest::newRow("Space on the first") << 0 << QList{int(Qt::Key_Space)} << 0 << "1.852 Km";
+    QTest::newRow("Down from the first checked")
+        << 0 << QList{int(Qt::Key_Space), down} << 1 << "1.1516 mi";
 }
 
 void TestForm1::arrowsCheckTheNextOption()
 {
     QFETCH(int, from);
-    QFETCH(int, key);
+    QFETCH(QList<int>, keys);
     QFETCH(int, checked);
     QFETCH(QString, result);
 
@@ -863,7 +880,8 @@ void TestForm1::arrowsCheckTheNextOption()
     // Reach the starting option without checking anything, as a click on it would.
     form->OPUni[from]->setFocus(Qt::MouseFocusReason);
     QCOMPARE(checkedOption(), -1);
-    press(Qt::Key(key));
+    for (int key : keys)
+        press(Qt::Key(key));
     QCOMPARE(checkedOption(), checked);
     QCOMPARE(QApplication::focusWidget(), form->OPUni[checked < 0 ? from : checked]);
     QCOMPARE(form->R->text(), result);
@@ -1070,5 +1088,22 @@ void TestForm1::hugePasteKeepsItsFirstCharacters()
     QCOMPARE(form->R->text(), "3.2808 ft"); // what reaches the rule is what the box holds
 }
 
-QTEST_MAIN(TestForm1)
+// QTEST_MAIN's work, then on Wayland the end main.cpp makes too: Qt 6.4.2's Wayland plugin
+// can hang for good closing its connection, joining its event threads (window.wayland: every
+// test passed, then the timeout; 1 run in 30 of tests/stress-display). To check whether it is
+// still needed, put QTEST_MAIN(TestForm1) back and run tests/stress-display a few dozen times.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestForm1 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&test, argc, argv);
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 #include "tst_form1.moc"

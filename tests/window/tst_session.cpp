@@ -374,9 +374,7 @@ private:
 
     std::unique_ptr<Form1> form;
     std::unique_ptr<QWidget> otherWindow;
-    convertir::TextGrid Textos{};
-    convertir::FactorGrid Factores{};
-    convertir::TextGrid Sufijos{};
+    const convertir::Grids grids = convertir::builtGrids();
 
     quint64 seed = defaultSeed;
     std::mt19937_64 random;
@@ -407,7 +405,6 @@ void TestSession::initTestCase()
     // only within the same act, never by the timing of the acts.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
     standardHandler = qInstallMessageHandler(dropInputNoise);
-    convertir::buildGrids(Textos, Factores, Sufijos);
     seed = environmentNumber("CONVERTIR_SESSION_SEED", defaultSeed);
     tracing = qEnvironmentVariableIsSet("CONVERTIR_SESSION_TRACE");
 }
@@ -1218,8 +1215,8 @@ const Expected &TestSession::expected(int checked)
 
     const std::string entry = model.entry.toStdString();
     const auto result = [&](int digits) {
-        const auto text =
-            convertir::convert(entry, model.category, checked, Factores, Sufijos, digits);
+        const auto text = convertir::convert(entry, model.category, checked, grids.Factores,
+                                             grids.Sufijos, digits);
         return text ? QString::fromStdString(*text) : QString();
     };
     expectation.full = result(convertir::fullPrecision);
