@@ -6,6 +6,7 @@
  * (Weston 14 ends on SIGUSR2, as on SIGTERM.)
  * Loaded with weston --modules=/path/to/test-seat.so. */
 #include <libweston/libweston.h>
+#include <libweston/version.h>
 #ifdef DESKTOP_IN_LIBWESTON /* weston 11 and later */
 #include <libweston/desktop.h>
 #else
@@ -18,13 +19,17 @@
 #include <time.h>
 #include <wayland-server-core.h>
 
-/* Exported by libweston 10 and 14, declared only in its private backend header. */
+/* Exported by libweston 10, 14 and 16, declared only in its private backend header. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *compositor,
                       const char *name);
 void weston_seat_release(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
+#if WESTON_VERSION_MAJOR >= 16 /* checked on 16.0; 14 takes the key's fields one by one */
+void notify_key(struct weston_key_event *event);
+#else
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+#endif
 
 struct test_seat
 {
@@ -43,14 +48,26 @@ static struct weston_desktop_surface *focused_window(struct test_seat *test)
     return weston_surface_get_desktop_surface(keyboard->focus);
 }
 
+static void send_key(struct test_seat *test, uint32_t key, enum wl_keyboard_key_state state)
+{
+    struct timespec now;
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_key_event event;
+    weston_compositor_get_time(&now);
+    weston_key_event_init(&event, &now, &test->seat, key, state, STATE_UPDATE_AUTOMATIC);
+    notify_key(&event);
+#else
+    weston_compositor_get_time(&now);
+    notify_key(&test->seat, &now, key, state, STATE_UPDATE_AUTOMATIC);
+#endif
+}
+
 static int press_escape(int signal_number, void *data)
 {
     struct test_seat *test = data;
-    struct timespec now;
     (void)signal_number;
-    weston_compositor_get_time(&now);
-    notify_key(&test->seat, &now, KEY_ESC, WL_KEYBOARD_KEY_STATE_PRESSED, STATE_UPDATE_AUTOMATIC);
-    notify_key(&test->seat, &now, KEY_ESC, WL_KEYBOARD_KEY_STATE_RELEASED, STATE_UPDATE_AUTOMATIC);
+    send_key(test, KEY_ESC, WL_KEYBOARD_KEY_STATE_PRESSED);
+    send_key(test, KEY_ESC, WL_KEYBOARD_KEY_STATE_RELEASED);
     return 0;
 }
 

@@ -259,9 +259,15 @@ void TestForm1::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 QMenu *TestForm1::openResultMenu()
 {
     // Through the window, as the window system delivers it: that is where Qt makes the
-    // context menu event of a right click.
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {},
-                      form->R->mapTo(form.get(), form->R->rect().center()));
+    // context menu event of a right click. The pointer comes to R from elsewhere first, as a
+    // user's does: Qt 6.11.2 makes no context menu event for every other right press at one
+    // point, which a fresh window per test would repeat (offscreen and xcb alike; 6.4 and 6.8
+    // make it each time). To check again, drop the moves and run
+    // resultMenuCopiesTheFullResult and resultMenuSelectsAll together.
+    const QPoint middle = form->R->mapTo(form.get(), form->R->rect().center());
+    QTest::mouseMove(form->windowHandle(), QPoint(0, 0));
+    QTest::mouseMove(form->windowHandle(), middle);
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, middle);
     std::ignore =
         QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); });
     return qobject_cast<QMenu *>(QApplication::activePopupWidget()); // checked by the caller

@@ -169,6 +169,21 @@ QRect optionText(const QRadioButton *option)
     return contents;
 }
 
+// The ink of an option's caption where the option is larger than it needs each way. Compared
+// with the caption drawn alone, this keeps the text on the same fraction of a device pixel at
+// a fractional scale, so their faint edge rows match: at 1.25, Qt 6.11.2 drew a caption's top
+// and bottom rows just under the ink's contrast there and over it alone, 10 rows of 12,
+// nothing cut (the same with the option 8 px taller). Eight pixels move the text by whole
+// device pixels at each scale tested.
+QRect inkWithRoomToSpare(QRadioButton *option)
+{
+    const QSize size = option->size();
+    option->resize(size + QSize(8, 8));
+    const QRect ink = inkIn(shot(option), optionText(option)).extent;
+    option->resize(size);
+    return ink;
+}
+
 QRect indicator(const QRadioButton *option)
 {
     QStyleOptionButton button;
@@ -593,11 +608,10 @@ QStringList TestLook::cutCaptions(QRadioButton *option, const QFont &font)
             if (caption.isEmpty())
                 continue;
             option->setText(caption);
-            const QImage image = shot(option);
-            const QRect ink = inkIn(image, optionText(option)).extent;
-            const QRect unclipped = unclippedInk(caption, font, image.devicePixelRatio());
-            if (!whole(ink, unclipped))
-                cut << shown(caption, ink, unclipped);
+            const QRect ink = inkIn(shot(option), optionText(option)).extent;
+            const QRect roomy = inkWithRoomToSpare(option);
+            if (!whole(ink, roomy))
+                cut << shown(caption, ink, roomy);
         }
     }
     return cut;

@@ -145,7 +145,11 @@ void TestScreen::pressMenuKey(MenuKey key)
 {
     // On X11 the keys come from the server itself: the Menu key's menu is the platform's doing.
     if (onX11()) {
-        const QString keys = key == MenuKey::menu ? u"Menu"_s : u"shift+F10"_s;
+        // F10 by its key (76 of the server's evdev keycodes), not its name: xkeyboard-config
+        // 2.48 puts F10 on four levels of that key, and xdotool 3.20160805 named it picks a
+        // level that holds Alt down too (Shift+Alt+F10, no shortcut). To check again, name it
+        // and see the Shift+F10 rows in Debian unstable.
+        const QString keys = key == MenuKey::menu ? u"Menu"_s : u"shift+76"_s;
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, keys}), 0);
         return;
     }
