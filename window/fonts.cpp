@@ -119,14 +119,19 @@ QFont fitting(QFont font, const QStringList &texts, const QWidget *widget)
         return std::ranges::all_of(
             texts, [&](const QString &text) { return fits(candidate, text, room, widget); });
     };
-    while (!allFit(font) && font.pointSizeF() - step >= smallest)
+    // Measuring is the costly part (every text's ink), so each candidate is measured once.
+    bool fitsNow = allFit(font);
+    while (!fitsNow && font.pointSizeF() - step >= smallest) {
         font.setPointSizeF(font.pointSizeF() - step);
-    if (allFit(font))
+        fitsNow = allFit(font);
+    }
+    if (fitsNow)
         return font;
-    for (int stretch = QFont::Unstretched - 1; !allFit(font) && stretch >= QFont::Condensed;
-         --stretch)
+    for (int stretch = QFont::Unstretched - 1; !fitsNow && stretch >= QFont::Condensed; --stretch) {
         font.setStretch(stretch);
-    if (!allFit(font))
+        fitsNow = allFit(font);
+    }
+    if (!fitsNow)
         return font; // as narrow as it goes
     for (QFont larger = font;; font = larger) {
         larger.setPointSizeF(larger.pointSizeF() + step);
