@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
+#include "startup.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -24,8 +25,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <tuple>
 
@@ -1094,7 +1093,7 @@ void TestForm1::hugePasteKeepsItsFirstCharacters()
     QCOMPARE(form->R->text(), "3.2808 ft"); // what reaches the rule is what the box holds
 }
 
-// QTEST_MAIN's work, then on Wayland the end main.cpp makes too: Qt 6.4.2's Wayland plugin
+// QTEST_MAIN's work, then the end main.cpp makes too (startup::finish): Qt 6.4.2's Wayland plugin
 // can hang for good closing its connection, joining its event threads (window.wayland: every
 // test passed, then the timeout; 1 run in 30 of tests/stress-display). To check whether it is
 // still needed, put QTEST_MAIN(TestForm1) back and run tests/stress-display a few dozen times.
@@ -1104,12 +1103,7 @@ int main(int argc, char *argv[])
     application.setAttribute(Qt::AA_Use96Dpi, true);
     TestForm1 test;
     QTEST_SET_MAIN_SOURCE_PATH
-    const int status = QTest::qExec(&test, argc, argv);
-    if (QGuiApplication::platformName().startsWith(u"wayland"_s)) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return startup::finish(QTest::qExec(&test, argc, argv));
 }
 
 #include "tst_form1.moc"

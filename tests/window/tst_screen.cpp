@@ -3,6 +3,7 @@
 // at any text size.
 #include "appearance.h"
 #include "form1.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QTest>
 
 #include <algorithm> // std::find
-#include <cstdlib>   // std::_Exit
 #include <memory>
 #include <tuple> // std::ignore
 
@@ -336,20 +336,17 @@ void TestScreen::frameCaptionClearsTheList()
                  letters)));
 }
 
-// On Wayland the window is never closed and the program ends here, as Convertir itself does
-// there: Qt 6.4's Wayland plugin can assert in libwayland-client (wl_proxy_unref) when a
-// window's buffers go while its event thread dispatches the compositor's release of them.
-// With a window closed after each test, 1 run in 8 of `ctest --preset asan -R screen.wayland`
-// aborted so. To try a newer Qt, close the window in cleanupTestCase and repeat that run
-// (--repeat until-fail:30). The sanitizers' leak check does not run on Wayland meanwhile.
+// On Wayland the window is never closed and the program ends as Convertir itself does there
+// (startup::finish): Qt 6.4's Wayland plugin can assert in libwayland-client (wl_proxy_unref) when
+// a window's buffers go while its event thread dispatches the compositor's release of them. With a
+// window closed after each test, 1 run in 8 of `ctest --preset asan -R screen.wayland` aborted so.
+// To try a newer Qt, close the window in cleanupTestCase and repeat that run
+// (--repeat until-fail:30).
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     TestScreen test;
     QTEST_SET_MAIN_SOURCE_PATH
-    const int status = QTest::qExec(&test, argc, argv);
-    if (onWayland())
-        std::_Exit(status);
-    return status;
+    return startup::finish(QTest::qExec(&test, argc, argv));
 }
 #include "tst_screen.moc"
