@@ -13,11 +13,13 @@
 #include <QScreen>
 
 #include <fontconfig/fontconfig.h>
-#include <unistd.h> // _exit
+#include <pthread.h> // pthread_setaffinity_np
+#include <sched.h>   // sched_getcpu
+#include <unistd.h>  // _exit
 
 #include <cstdio>  // std::fputs
 #include <cstdlib> // EXIT_FAILURE
-#include <future>  // std::async
+#include <thread>
 #include <tuple>
 #include <utility> // std::exchange
 
@@ -96,6 +98,24 @@ void releaseMessages()
     held.messages.clear();
 }
 
+// Linux queues a new thread on the processor of the thread that made it, and while that one
+// stays busy the new one waits. So the helper is kept off this thread's processor.
+// Buys: fontconfig's thread ran 1 to 3.8 ms after it was made, where this thread was busy
+//   reading pictures; kept off its processor, after 0.2 ms (Linux 6.18, 15 cores, idle).
+// Measure again: the time from making a thread to its first instruction while its creator
+//   spins, with and without this affinity.
+// May go: never on its own account; with the thread.
+void runElsewhere(std::jthread &thread)
+{
+    cpu_set_t processors;
+    const int current = sched_getcpu();
+    if (current < 0 || sched_getaffinity(0, sizeof processors, &processors) != 0 ||
+        CPU_COUNT(&processors) < 2)
+        return;
+    CPU_CLR(current, &processors);
+    pthread_setaffinity_np(thread.native_handle(), sizeof processors, &processors);
+}
+
 } // namespace
 
 void prepare()
@@ -113,12 +133,13 @@ void setUpApplication(QApplication &application)
     // core, while this thread reads the window's pictures. The thread starts only now that the
     // application exists: its constructor sets the C locale, which no other thread may run
     // through, and fontconfig reads numbers in it. It touches nothing of Qt's.
-    // Buys: 0.96 of the first frame's time without it (69.8 against 72.5 ms, medians of 60
-    //   launches each, alternating; Qt 6.4, a loaded 15-core machine).
-    // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with std::launch::deferred
-    //   here (the same work on this thread), window_watch copied beside OTHER.
+    // Buys: 0.94 of the first frame's time without it (62.4 against 66.2 ms, medians of 60
+    //   launches each, alternating; Qt 6.4, an idle 15-core machine).
+    // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with FcInit called here in
+    //   place of the thread, window_watch copied beside OTHER.
     // May go: once Qt loads fonts off the GUI thread, or fontconfig's start costs little.
-    std::future<FcBool> fonts = std::async(std::launch::async, FcInit);
+    std::jthread fonts(FcInit);
+    runElsewhere(fonts);
     // Shells match the window to its launcher and icon by these: the X11 class is the name
     // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
     // The name is also the display name, and the one screen readers announce.
@@ -127,7 +148,7 @@ void setUpApplication(QApplication &application)
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
     pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
     accessibility::install();
-    fonts.get();
+    fonts.join();
     appearance::setUpApplication(application);
 }
 
