@@ -100,11 +100,11 @@ void releaseMessages()
 
 // Linux queues a new thread on the processor of the thread that made it, and while that one
 // stays busy the new one waits. So the helper is kept off this thread's processor.
-// Buys: fontconfig's thread ran 1 to 3.8 ms after it was made, where this thread was busy
-//   reading pictures; kept off its processor, after 0.2 ms (Linux 6.18, 15 cores, idle).
-// Measure again: the time from making a thread to its first instruction while its creator
-//   spins, with and without this affinity.
-// May go: never on its own account; with the thread.
+// Buys: a thread made by a busy one ran 1 to 3.8 ms later, kept off its processor 0.2 ms
+//   later; the first frame in 0.97 of the time without it (58.8 against 60.4 ms, medians of
+//   60 launches each, alternating; Linux 6.18, Qt 6.4, an idle 15-core machine).
+// Measure again: bench/startup -n 60 THIS OTHER, OTHER built without the call.
+// May go: with the thread.
 void runElsewhere(std::jthread &thread)
 {
     cpu_set_t processors;
@@ -131,8 +131,9 @@ void setUpApplication(QApplication &application)
     // fontconfig reads its configuration and font list when Qt asks for the first font, the
     // largest single cost of a bare window's start once it has the display. Read on another
     // core, while this thread reads the window's pictures. The thread starts only now that the
-    // application exists: its constructor sets the C locale, which no other thread may run
-    // through, and fontconfig reads numbers in it. It touches nothing of Qt's.
+    // application exists: its constructor sets the C locale and changes the environment (Qt
+    // 6.4's X11 plugin unsets DESKTOP_STARTUP_ID), which no other thread may run through, and
+    // fontconfig reads both. It touches nothing of Qt's, and nothing here changes either.
     // Buys: 0.94 of the first frame's time without it (62.4 against 66.2 ms, medians of 60
     //   launches each, alternating; Qt 6.4, an idle 15-core machine).
     // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with FcInit called here in
