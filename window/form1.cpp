@@ -114,7 +114,6 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 QSize Form1::imageSize()
 {
-    // Where the window opens, before it exists.
     const QScreen *screen = QGuiApplication::primaryScreen();
     return pixels(imageBox, screen ? qRound(screen->logicalDotsPerInchY()) : 96).size();
 }
@@ -219,7 +218,7 @@ void Form1::paintControls()
 void Form1::showPictures()
 {
     shownRatio = devicePixelRatio();
-    const pictures::Pictures &pictures = pictures::forScreen(imageSize(), shownRatio);
+    const pictures::Pictures &pictures = pictures::forScreen(Image1->size(), shownRatio);
     setWindowIcon(pictures.icon);
     Image1->setPixmap(pictures.banner);
 }

@@ -22,7 +22,8 @@ class Form1 : public QWidget
 
 public:
     explicit Form1(QWidget *parent = nullptr);
-    // The banner's box, which its picture is stretched to fill.
+    // The banner's box on the screen the window opens on, known before the window exists, so
+    // that its picture can be read while the application starts.
     static QSize imageSize();
 
     QLineEdit *Valor = nullptr;
