@@ -512,6 +512,7 @@ void TestForm1::escapeInOpenListClosesTheListOnly()
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
     QVERIFY(form->isVisible());
+    quietenFrames();
     QTest::keyClick(form->CUni, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
 }

@@ -491,7 +491,7 @@ void TestLook::openListKeepsTheListsColoursAndFont()
 {
     QWidget *viewport = openPopup(Popup::list);
     QVERIFY(viewport);
-    QTest::qWait(50); // one frame painted
+    QVERIFY(QTest::qWaitForWindowExposed(viewport->window()));
     const QAbstractItemView *view = form->CUni->view();
     const QImage image = shot(viewport);
     const int selected = view->currentIndex().row();

@@ -89,6 +89,9 @@ void TestScreens::optionsStayFitted()
     QVERIFY(form->OPUni[0]->isVisible());
     const QFont fitted = form->OPUni[0]->font();
     qInfo("options at %g points", fitted.pointSizeF());
+    // With wider fonts the captions need a smaller one, which a refit must find again.
+    if (qEnvironmentVariableIsSet("CONVERTIR_FONTS_WIDER"))
+        QVERIFY(fitted.pointSizeF() < appearance::dialogFont().pointSizeF());
     for (const int screen : {1, 0}) {
         QVERIFY(moveTo(screen));
         for (const QRadioButton *option : form->OPUni)
