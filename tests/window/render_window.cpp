@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
         qCritical("usage: render_window OUTPUT.png");
         return 2;
     }
-    appearance::setUpApplication(application);
+    appearance::setApplicationLook(application);
     Form1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

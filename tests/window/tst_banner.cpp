@@ -103,7 +103,7 @@ private:
 
 void TestBanner::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     form = std::make_unique<Form1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -142,7 +142,7 @@ private:
 
 void TestForm1::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     accessibility::install();
 }
 

@@ -271,7 +271,7 @@ void TestLook::initTestCase()
     qInfo("fonts drawn at %.1f dpi", dpi);
     if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DPI"))
         QCOMPARE(dpi, qEnvironmentVariable("CONVERTIR_LOOK_DPI").toDouble());
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     qInfo("platform %s, theme %s, scale %s, fonts %s", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_QPA_PLATFORMTHEME").constData(), qgetenv("QT_SCALE_FACTOR").constData(),
           qgetenv("FONTCONFIG_FILE").constData());

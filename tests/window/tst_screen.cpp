@@ -77,7 +77,7 @@ private:
 
 void TestScreen::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     qInfo("platform %s, scale %s, fonts at %.1f dpi", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_SCALE_FACTOR").constData(),
           QGuiApplication::primaryScreen()->logicalDotsPerInchY());

@@ -395,7 +395,7 @@ private:
 
 void TestSession::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     QGuiApplication::styleHints()->setKeyboardInputInterval(searchPause);
     // Dragging selected text away ends only on a release the window system reports, which
     // events sent straight to a widget never are: the session's drags select and never start

@@ -49,7 +49,7 @@ private:
 
 void TestStartup::initTestCase()
 {
-    startup::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    startup::configureApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     form = std::make_unique<Form1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
