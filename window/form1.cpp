@@ -279,7 +279,9 @@ bool Form1::OPUni_KeyDown(int Index, int KeyCode)
     const int next = Index + step;
     if (step == 0 || next < 0 || next >= convertir::directionCount || !OPUni[next]->isVisible())
         return step != 0;
-    OPUni[next]->setFocus(Qt::OtherFocusReason);
+    // A keyboard move, named as Qt's own arrow keys name it among buttons: Qt 6.11.2 takes any
+    // other reason for a move by other means and drops the focus line (6.4 and 6.8 keep it).
+    OPUni[next]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     OPUni[next]->setChecked(true);
     return true;
 }

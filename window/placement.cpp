@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QScreen>
+#include <QtGlobal>
 
 #include <algorithm> // std::clamp
 
@@ -24,6 +25,29 @@ QPoint inside(const QRect &window, const QRect &area)
             along(window.y(), window.height(), area.y(), area.height())};
 }
 
+// The screen's free area in the window's own (logical) pixels. Qt 6.11.2 on X11 reports it with
+// its size scaled by the device pixel ratio and its offset from the screen's corner not: at 2x on
+// a 1024x768 screen with a 64 px panel at the left, 64,0 480x384 rather than 32,0 480x384, an
+// area reaching past the screen's right edge (6.4.2 and 6.8.2 scale both). Any panel at the left
+// or top makes such an area stick out of its screen, which a right one never can, so that is
+// the sign it needs mending; an area that stays inside is taken as Qt gives it. To check a
+// newer Qt, run window.placement with this left out: the rows beside a left panel and below a
+// top one at 1.5 and 2 fail where Qt still reports it so.
+QRect freeArea(const QScreen &screen)
+{
+    const QRect whole = screen.geometry();
+    QRect area = screen.availableGeometry();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
+    if (!whole.contains(area)) {
+        const qreal ratio = screen.devicePixelRatio();
+        const QPoint offset = area.topLeft() - whole.topLeft();
+        area.moveTopLeft(whole.topLeft() +
+                         QPoint(qRound(offset.x() / ratio), qRound(offset.y() / ratio)));
+    }
+#endif
+    return area;
+}
+
 } // namespace
 
 QPoint windowPlace(const QScreen &screen, const QSize &frame, int dpi)
@@ -31,7 +55,7 @@ QPoint windowPlace(const QScreen &screen, const QSize &frame, int dpi)
     const QRect whole = screen.geometry();
     const QPoint designed(whole.x() + qRound((whole.width() - frame.width()) / 2.0),
                           whole.y() + layout::pixels(layout::windowTop, dpi));
-    return inside(QRect(designed, frame), screen.availableGeometry());
+    return inside(QRect(designed, frame), freeArea(screen));
 }
 
 } // namespace placement

@@ -155,6 +155,17 @@ void TestPlacement::opensWhereItCanBeReached_data()
         << QSize(800, 600) << QRect(200, 0, 600, 600) << 1.0 << QPointF(200, 33);
     QTest::addRow("above a bottom panel")
         << QSize(640, 300) << QRect(0, 0, 640, 260) << 1.0 << QPointF(66.5, 12);
+    // Scaled, where Qt 6.11.2 misreads the free area beside a panel at the left or the top.
+    QTest::addRow("beside a left panel at 2")
+        << QSize(1200, 900) << QRect(128, 0, 1072, 900) << 2.0 << QPointF(128, 66);
+    QTest::addRow("below a top panel at 2")
+        << QSize(1280, 1024) << QRect(0, 96, 1280, 928) << 2.0 << QPointF(133, 96);
+    QTest::addRow("beside a left panel at 1.5")
+        << QSize(1024, 768) << QRect(200, 0, 824, 768) << 1.5 << QPointF(200, 49.5);
+    QTest::addRow("below a top panel at 1.5")
+        << QSize(1024, 768) << QRect(0, 72, 1024, 696) << 1.5 << QPointF(132, 72);
+    QTest::addRow("between panels at 2")
+        << QSize(1280, 1024) << QRect(64, 48, 1152, 928) << 2.0 << QPointF(133, 66);
 }
 
 void TestPlacement::opensWhereItCanBeReached()
