@@ -3,6 +3,7 @@
 // the window is on, and the fitted fonts stay fitted.
 #include "appearance.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,10 +42,9 @@ void TestScreenMove::initTestCase()
              "needs two screens of ratios 1 and 2 (QT_QPA_PLATFORM=offscreen:configfile=...)");
     // The dense screen is one of twice the dots per inch, which Qt scales for with its own
     // ratio: the way Qt 6.8's offscreen windows, too, take a screen's ratio.
-    appearance::setApplicationLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    form = std::make_unique<Form1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    fixture::setUpApplication();
+    form = fixture::open(fixture::Until::exposed);
+    QVERIFY(form);
     QCOMPARE(form->screen(), screens[0]);
 }
 
