@@ -1,9 +1,21 @@
-/* A weston module for tests: a seat with a keyboard, which weston's headless output lacks,
- * so that the shell activates and focuses new windows as on a desktop, and two requests a
- * test sends the compositor by signal, as a user would at the keyboard and the title bar:
+/* A weston module for tests: a seat with a keyboard and a pointer, which weston's headless
+ * output lacks, so that the shell activates and focuses new windows as on a desktop, and two
+ * requests a test sends the compositor by signal, as a user would at the keyboard and the title
+ * bar:
  *   SIGUSR1  the Escape key pressed and released on the focused window;
  *   SIGRTMIN xdg_toplevel.close sent to the focused window.
  * (Weston 14 ends on SIGUSR2, as on SIGTERM.)
+ * When TEST_SEAT_INPUT names a FIFO, it also reads lines of input from it, which reach the
+ * clients through the compositor as a user's would, with the serials a popup's grab needs:
+ *   key NAME[+NAME...]  keys pressed in order and released in reverse, as "shift+f10";
+ *   click BUTTON X Y    the pointer moved to X,Y of the surface with the keyboard focus (in its
+ *                       own coordinates) and BUTTON ("left" or "right") pressed and released;
+ *   hold NAME[+NAME...], press BUTTON X Y
+ *                       the same, the keys or the button held down until
+ *   release             releases what is held.
+ * A popup opens while the key or button that opens it is still down, as a user's hand holds
+ * it: weston grants the popup's grab only to the serial of the latest key event or button
+ * press, and a client that reads the release first asks with that release's serial.
  * Loaded with weston --modules=/path/to/test-seat.so. */
 #include <libweston/libweston.h>
 #include <libweston/version.h>
@@ -13,10 +25,14 @@
 #include <libweston-desktop/libweston-desktop.h>
 #endif
 
-#include <linux/input-event-codes.h> /* KEY_ESC */
+#include <fcntl.h>
+#include <linux/input-event-codes.h> /* KEY_ESC, BTN_LEFT */
 #include <signal.h>
+#include <stdio.h> /* sscanf */
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
+#include <unistd.h>
 #include <wayland-server-core.h>
 
 /* Exported by libweston 10, 14 and 16, declared only in its private backend header. */
@@ -24,11 +40,24 @@ void weston_seat_init(struct weston_seat *seat, struct weston_compositor *compos
                       const char *name);
 void weston_seat_release(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
+int weston_seat_init_pointer(struct weston_seat *seat);
+void notify_pointer_frame(struct weston_seat *seat);
 #if WESTON_VERSION_MAJOR >= 16 /* checked on 16.0; 14 takes the key's fields one by one */
 void notify_key(struct weston_key_event *event);
+void notify_motion(const struct weston_pointer_motion_event *event);
+void notify_button(const struct weston_pointer_button_event *event);
 #else
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
+                   enum wl_pointer_button_state state);
+#if WESTON_VERSION_MAJOR >= 13 /* positions became weston_coord in 13 */
+void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time,
+                            struct weston_coord_global pos);
+#else
+void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x,
+                            double y);
+#endif
 #endif
 
 struct test_seat
@@ -36,6 +65,13 @@ struct test_seat
     struct weston_seat seat;
     struct wl_event_source *escape;
     struct wl_event_source *close;
+    struct wl_event_source *input; /* NULL without TEST_SEAT_INPUT */
+    int input_fd;
+    char line[256]; /* the part of a line read so far */
+    size_t line_length;
+    uint32_t held[4]; /* the keys "hold" pressed, in order */
+    size_t held_count;
+    uint32_t held_button; /* the button "press" pressed, or 0 */
     struct wl_listener destroy;
 };
 
@@ -80,12 +116,189 @@ static int request_close(int signal_number, void *data)
     return 0;
 }
 
+/* Input read from the FIFO: keys by name, and pointer clicks. */
+
+static const struct
+{
+    const char *name;
+    uint32_t code;
+} key_names[] = {
+    {"shift", KEY_LEFTSHIFT}, {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT}, {"escape", KEY_ESC},
+    {"tab", KEY_TAB},         {"return", KEY_ENTER},  {"space", KEY_SPACE}, {"up", KEY_UP},
+    {"down", KEY_DOWN},       {"left", KEY_LEFT},     {"right", KEY_RIGHT}, {"f4", KEY_F4},
+    {"f10", KEY_F10},         {"menu", KEY_COMPOSE},
+};
+
+static int key_code(const char *name, uint32_t *code)
+{
+    for (size_t i = 0; i < sizeof key_names / sizeof key_names[0]; ++i) {
+        if (strcmp(key_names[i].name, name) == 0) {
+            *code = key_names[i].code;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void send_button(struct test_seat *test, uint32_t button,
+                        enum wl_pointer_button_state state);
+
+static void release_held(struct test_seat *test)
+{
+    while (test->held_count > 0)
+        send_key(test, test->held[--test->held_count], WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (test->held_button != 0)
+        send_button(test, test->held_button, WL_POINTER_BUTTON_STATE_RELEASED);
+    test->held_button = 0;
+}
+
+/* "shift+f10": each key pressed in order and held, after any held before are released. */
+static void hold_keys(struct test_seat *test, char *spec)
+{
+    uint32_t codes[sizeof test->held / sizeof test->held[0]];
+    size_t count = 0;
+    char *saved = NULL;
+    for (char *name = strtok_r(spec, "+", &saved); name != NULL;
+         name = strtok_r(NULL, "+", &saved)) {
+        if (count == sizeof codes / sizeof codes[0] || !key_code(name, &codes[count]))
+            return;
+        ++count;
+    }
+    release_held(test);
+    for (size_t i = 0; i < count; ++i) {
+        send_key(test, codes[i], WL_KEYBOARD_KEY_STATE_PRESSED);
+        test->held[test->held_count++] = codes[i];
+    }
+}
+
+static struct weston_view *focused_view(struct test_seat *test)
+{
+    struct weston_keyboard *keyboard = weston_seat_get_keyboard(&test->seat);
+    struct weston_view *view;
+    if (keyboard == NULL || keyboard->focus == NULL || wl_list_empty(&keyboard->focus->views))
+        return NULL;
+    return wl_container_of(keyboard->focus->views.next, view, surface_link);
+}
+
+static void move_pointer(struct test_seat *test, struct weston_view *view, double x, double y)
+{
+    struct timespec now;
+    weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_pointer_motion_event event;
+    const struct weston_coord_global at =
+        weston_coord_surface_to_global(view, weston_coord_surface(x, y, view->surface));
+    weston_pointer_motion_event_init(&event, &now, &test->seat, WESTON_POINTER_MOTION_ABS, &at,
+                                     NULL, NULL);
+    notify_motion(&event);
+#elif WESTON_VERSION_MAJOR >= 13
+    notify_motion_absolute(
+        &test->seat, &now,
+        weston_coord_surface_to_global(view, weston_coord_surface(x, y, view->surface)));
+#else
+    float global_x, global_y;
+    weston_view_to_global_float(view, (float)x, (float)y, &global_x, &global_y);
+    notify_motion_absolute(&test->seat, &now, global_x, global_y);
+#endif
+    notify_pointer_frame(&test->seat);
+}
+
+static void send_button(struct test_seat *test, uint32_t button, enum wl_pointer_button_state state)
+{
+    struct timespec now;
+    weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_pointer_button_event event;
+    weston_pointer_button_event_init(&event, &now, &test->seat, button, state);
+    notify_button(&event);
+#else
+    notify_button(&test->seat, &now, (int32_t)button, state);
+#endif
+    notify_pointer_frame(&test->seat);
+}
+
+/* "right 120.5 40": that button pressed and held at that point of the focused surface. */
+static void press_button(struct test_seat *test, const char *arguments)
+{
+    char name[8];
+    double x, y;
+    struct weston_view *view = focused_view(test);
+    if (view == NULL || sscanf(arguments, "%7s %lf %lf", name, &x, &y) != 3)
+        return;
+    release_held(test);
+    move_pointer(test, view, x, y);
+    test->held_button = strcmp(name, "right") == 0 ? BTN_RIGHT : BTN_LEFT;
+    send_button(test, test->held_button, WL_POINTER_BUTTON_STATE_PRESSED);
+}
+
+static void run_line(struct test_seat *test, char *line)
+{
+    if (strncmp(line, "key ", 4) == 0) {
+        hold_keys(test, line + 4);
+        release_held(test);
+    } else if (strncmp(line, "click ", 6) == 0) {
+        press_button(test, line + 6);
+        release_held(test);
+    } else if (strncmp(line, "hold ", 5) == 0) {
+        hold_keys(test, line + 5);
+    } else if (strncmp(line, "press ", 6) == 0) {
+        press_button(test, line + 6);
+    } else if (strcmp(line, "release") == 0) {
+        release_held(test);
+    } else {
+        weston_log("test-seat: unknown input \"%s\"\n", line);
+    }
+}
+
+static int read_input(int fd, uint32_t mask, void *data)
+{
+    struct test_seat *test = data;
+    char buffer[256];
+    (void)mask;
+    const ssize_t length = read(fd, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < length; ++i) {
+        if (buffer[i] == '\n') {
+            test->line[test->line_length] = '\0';
+            run_line(test, test->line);
+            test->line_length = 0;
+        } else if (test->line_length + 1 < sizeof test->line) {
+            test->line[test->line_length++] = buffer[i];
+        }
+    }
+    return 0;
+}
+
+/* Opened for reading and writing, so that the FIFO never reads as ended between writers. */
+static int listen_for_input(struct test_seat *test, struct wl_event_loop *loop)
+{
+    const char *path = getenv("TEST_SEAT_INPUT");
+    test->input_fd = -1;
+    if (path == NULL || *path == '\0')
+        return 0;
+    if (weston_seat_init_pointer(&test->seat) < 0)
+        return -1;
+    test->input_fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (test->input_fd < 0)
+        return -1;
+    test->input = wl_event_loop_add_fd(loop, test->input_fd, WL_EVENT_READABLE, read_input, test);
+    return test->input == NULL ? -1 : 0;
+}
+
+static void stop_input(struct test_seat *test)
+{
+    if (test->input != NULL)
+        wl_event_source_remove(test->input);
+    if (test->input_fd >= 0)
+        close(test->input_fd);
+}
+
 static void compositor_destroyed(struct wl_listener *listener, void *data)
 {
     struct test_seat *test = wl_container_of(listener, test, destroy);
     (void)data;
     wl_event_source_remove(test->escape);
     wl_event_source_remove(test->close);
+    stop_input(test);
     weston_seat_release(&test->seat);
     free(test);
 }
@@ -106,6 +319,8 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
     }
     test->escape = wl_event_loop_add_signal(loop, SIGUSR1, press_escape, test);
     test->close = wl_event_loop_add_signal(loop, SIGRTMIN, request_close, test);
+    if (listen_for_input(test, loop) < 0)
+        weston_log("test-seat: cannot read input from %s\n", getenv("TEST_SEAT_INPUT"));
     weston_compositor_add_destroy_listener_once(compositor, &test->destroy, compositor_destroyed);
     return 0;
 }

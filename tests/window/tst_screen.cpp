@@ -3,6 +3,7 @@
 // at any text size.
 #include "appearance.h"
 #include "form1.h"
+#include "outside_input.h"
 #include "startup.h"
 #include "window_fixture.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -64,6 +64,8 @@ private slots:
     void overlapsShowTheFramedControlWhole();
     void menuKeysOpenTheFocusedControlsMenu_data();
     void menuKeysOpenTheFocusedControlsMenu();
+    void focusLineFollowsTheArrows_data();
+    void focusLineFollowsTheArrows();
     void optionIndicatorsStayInTheirRows();
     void frameCaptionClearsTheList();
 
@@ -141,14 +143,11 @@ void TestScreen::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void TestScreen::pressMenuKey(MenuKey key)
 {
-    // On X11 the keys come from the server itself: the Menu key's menu is the platform's doing.
-    if (onX11()) {
-        // F10 by its key (76 of the server's evdev keycodes), not its name: xkeyboard-config
-        // 2.48 puts F10 on four levels of that key, and xdotool 3.20160805 named it picks a
-        // level that holds Alt down too (Shift+Alt+F10, no shortcut). To check again, name it
-        // and see the Shift+F10 rows in Debian unstable.
-        const QString keys = key == MenuKey::menu ? u"Menu"_s : u"shift+76"_s;
-        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, keys}), 0);
+    // From the X server or the compositor, as a user's keys come: only such input may open a
+    // popup on Wayland, and on X11 the Menu key's menu is the platform's doing.
+    if (outside::available()) {
+        QVERIFY(key == MenuKey::menu ? outside::hold(Qt::Key_Menu)
+                                     : outside::hold(Qt::Key_F10, Qt::ShiftModifier));
         return;
     }
     QVERIFY2(key == MenuKey::shiftF10, "only an X server turns the Menu key into a menu");
@@ -272,6 +271,8 @@ void TestScreen::menuKeysOpenTheFocusedControlsMenu()
     pressMenuKey(key);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    if (outside::available())
+        QVERIFY(outside::release());
     QCOMPARE(menu->parentWidget(), widget);
     QVERIFY(!menu->actions().isEmpty());
     // Opened at the control, not wherever the pointer happens to be.
@@ -283,6 +284,46 @@ void TestScreen::menuKeysOpenTheFocusedControlsMenu()
     QTRY_VERIFY(!opened);
     if (QGuiApplication::platformName() != "offscreen"_L1) // which hands no focus back
         QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
+}
+
+void TestScreen::focusLineFollowsTheArrows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("arrow");
+    QTest::addColumn<int>("to");
+
+    QTest::addRow("Down") << 0 << Qt::Key_Down << 1;
+    QTest::addRow("Up") << 2 << Qt::Key_Up << 1;
+}
+
+void TestScreen::focusLineFollowsTheArrows()
+{
+    QFETCH(int, from);
+    QFETCH(Qt::Key, arrow);
+    QFETCH(int, to);
+
+    if (!outside::available())
+        QSKIP("no keys from outside the program on this platform");
+    QRadioButton *option = form->OPUni[to];
+    focusByKeys(form->OPUni[from]);
+    QVERIFY(outside::press(arrow));
+    QTRY_COMPARE(QApplication::focusWidget(), option);
+    QTRY_VERIFY(option->isChecked());
+    const QImage focused = option->grab().toImage();
+    // The same option checked, the focus gone on by keys: Fusion draws the focused one alike
+    // but for its focus line, and draws that only while the focus moves by keyboard.
+    QVERIFY(outside::press(Qt::Key_Tab));
+    QTRY_VERIFY(QApplication::focusWidget() != option);
+    const QImage unfocused = option->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    int line = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x)
+            line += focused.pixel(x, y) != unfocused.pixel(x, y);
+    }
+    // At least a line along the caption, wherever the style puts it.
+    QVERIFY2(line >= option->height(),
+             qPrintable(u"%1 of %2's pixels show its focus"_s.arg(line).arg(option->objectName())));
 }
 
 void TestScreen::optionIndicatorsStayInTheirRows()
