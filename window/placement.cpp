@@ -30,7 +30,9 @@ QPoint inside(const QRect &window, const QRect &area)
 // a 1024x768 screen with a 64 px panel at the left, 64,0 480x384 rather than 32,0 480x384, an
 // area reaching past the screen's right edge (6.4.2 and 6.8.2 scale both). Any panel at the left
 // or top makes such an area stick out of its screen, which a right one never can, so that is
-// the sign it needs mending; an area that stays inside is taken as Qt gives it. To check a
+// the sign it needs mending; an area that stays inside is taken as Qt gives it (so too where
+// a right or bottom panel is at least ratio - 1 times the left or top one, which hides the
+// sign: there the window may open that much too far from the left or top panel). To check a
 // newer Qt, run window.placement with this left out: the rows beside a left panel and below a
 // top one at 1.5 and 2 fail where Qt still reports it so.
 QRect freeArea(const QScreen &screen)

@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
+#include "outside_input.h"
 #include "startup.h"
 #include "window_fixture.h"
 
@@ -133,6 +134,7 @@ private:
     void leaveValor();
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     QMenu *openResultMenu();
+    QWidget *clickToOpen(QWidget *widget, const QPoint &at, Qt::MouseButton button);
     QString clipboardFromOutside();
     void quietenFrames();
     int visibleOptions() const;
@@ -253,6 +255,26 @@ void TestForm1::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(focused, key, modifiers);
 }
 
+// A click that opens a popup, a menu or the list; the popup, or null when none opened. On
+// Wayland it comes through the compositor as a user's does, held down until the popup is open:
+// Qt 6.11 opens a popup there only for input that came from the compositor. Elsewhere it comes
+// through the window, as the window system delivers it.
+QWidget *TestForm1::clickToOpen(QWidget *widget, const QPoint &at, Qt::MouseButton button)
+{
+    const auto opened = [] { return QApplication::activePopupWidget() != nullptr; };
+    if (QGuiApplication::platformName() == "wayland"_L1) {
+        if (!outside::hold(widget, at, button))
+            return nullptr;
+        std::ignore = QTest::qWaitFor(opened);
+        if (!outside::release())
+            return nullptr;
+    } else {
+        QTest::mouseClick(form->windowHandle(), button, {}, widget->mapTo(form.get(), at));
+        std::ignore = QTest::qWaitFor(opened);
+    }
+    return QApplication::activePopupWidget();
+}
+
 QMenu *TestForm1::openResultMenu()
 {
     // Through the window, as the window system delivers it: that is where Qt makes the
@@ -261,13 +283,13 @@ QMenu *TestForm1::openResultMenu()
     // point, which a fresh window per test would repeat (offscreen and xcb alike; 6.4 and 6.8
     // make it each time). To check again, drop the moves and run
     // resultMenuCopiesTheFullResult and resultMenuSelectsAll together.
-    const QPoint middle = form->R->mapTo(form.get(), form->R->rect().center());
-    QTest::mouseMove(form->windowHandle(), QPoint(0, 0));
-    QTest::mouseMove(form->windowHandle(), middle);
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, middle);
-    std::ignore =
-        QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); });
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget()); // checked by the caller
+    if (QGuiApplication::platformName() != "wayland"_L1) { // there the seat's pointer moves
+        QTest::mouseMove(form->windowHandle(), QPoint(0, 0));
+        QTest::mouseMove(form->windowHandle(),
+                         form->R->mapTo(form.get(), form->R->rect().center()));
+    }
+    // checked by the caller
+    return qobject_cast<QMenu *>(clickToOpen(form->R, form->R->rect().center(), Qt::RightButton));
 }
 
 // The clipboard as another program reads it from the X server; in-process elsewhere.
@@ -504,7 +526,7 @@ void TestForm1::escapeCloses()
 
 void TestForm1::escapeInOpenListClosesTheListOnly()
 {
-    QTest::mouseClick(form->CUni, Qt::LeftButton);
+    QVERIFY(clickToOpen(form->CUni, form->CUni->rect().center(), Qt::LeftButton));
     QAbstractItemView *list = form->CUni->view();
     QTRY_VERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Escape);
@@ -613,10 +635,9 @@ void TestForm1::nothingIsCutOff()
 void TestForm1::qtTextsAreSpanish()
 {
     // Opened as the window system opens it: a right click in the box.
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {},
-                      form->Valor->mapTo(form.get(), form->Valor->rect().center()));
     QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QVERIFY((menu = qobject_cast<QMenu *>(
+                 clickToOpen(form->Valor, form->Valor->rect().center(), Qt::RightButton))));
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << action->text().remove(u'&');
@@ -933,7 +954,10 @@ void TestForm1::clickingElsewhereLeavesValorOnlyForAControl()
     QWidget *widget = target == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(target);
     QVERIFY(widget);
     QCOMPARE(widget->childAt(at), nullptr); // the click lands on the target itself
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget->mapTo(form.get(), at));
+    if (widget == form->CUni)               // which opens the list
+        QVERIFY(clickToOpen(widget, at, Qt::LeftButton));
+    else
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget->mapTo(form.get(), at));
     if (QWidget *popup = QApplication::activePopupWidget())
         QTest::keyClick(popup, Qt::Key_Escape);
     QCOMPARE(form->Valor->hasFocus(), !converts);

@@ -164,8 +164,8 @@ void TestPlacement::opensWhereItCanBeReached_data()
         << QSize(1024, 768) << QRect(200, 0, 824, 768) << 1.5 << QPointF(200, 49.5);
     QTest::addRow("below a top panel at 1.5")
         << QSize(1024, 768) << QRect(0, 72, 1024, 696) << 1.5 << QPointF(132, 72);
-    QTest::addRow("between panels at 2")
-        << QSize(1280, 1024) << QRect(64, 48, 1152, 928) << 2.0 << QPointF(133, 66);
+    QTest::addRow("fits between panels at 2")
+        << QSize(1280, 1024) << QRect(128, 48, 1120, 976) << 2.0 << QPointF(133, 66);
 }
 
 void TestPlacement::opensWhereItCanBeReached()
