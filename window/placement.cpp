@@ -28,19 +28,18 @@ QPoint inside(const QRect &window, const QRect &area)
 // The screen's free area in the window's own (logical) pixels. Qt 6.11.2 on X11 reports it with
 // its size scaled by the device pixel ratio and its offset from the screen's corner not: at 2x on
 // a 1024x768 screen with a 64 px panel at the left, 64,0 480x384 rather than 32,0 480x384, an
-// area reaching past the screen's right edge (6.4.2 and 6.8.2 scale both). Any panel at the left
-// or top makes such an area stick out of its screen, which a right one never can, so that is
-// the sign it needs mending; an area that stays inside is taken as Qt gives it (so too where
-// a right or bottom panel is at least ratio - 1 times the left or top one, which hides the
-// sign: there the window may open that much too far from the left or top panel). To check a
-// newer Qt, run window.placement with this left out: the rows beside a left panel and below a
-// top one at 1.5 and 2 fail where Qt still reports it so.
+// area reaching past the screen's right edge (6.4.2 and 6.8.2 scale both). A panel at the left
+// or top makes such an area stick out of its screen unless a panel on the opposite side is at
+// least (ratio - 1) times as large; that is the sign it needs mending. An area inside its
+// screen is taken as Qt gives it, so with such a pair of panels the window may open too far
+// from the left or top one, still whole on the screen. To check a newer Qt, run
+// window.placement with this left out: the rows beside a left panel and below a top one at 1.5
+// and 2 fail where Qt still reports it so.
 QRect freeArea(const QScreen &screen)
 {
-    const QRect whole = screen.geometry();
     QRect area = screen.availableGeometry();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 11, 0)
-    if (!whole.contains(area)) {
+    if (const QRect whole = screen.geometry(); !whole.contains(area)) {
         const qreal ratio = screen.devicePixelRatio();
         const QPoint offset = area.topLeft() - whole.topLeft();
         area.moveTopLeft(whole.topLeft() +
