@@ -1,10 +1,12 @@
 // Input from outside the program: xdotool on X11, the test seat's FIFO on Wayland.
 #include "outside_input.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -86,6 +88,17 @@ bool drawn(QWindow *window)
     return QTest::qWaitFor([&watch] { return watch.delivered; });
 }
 
+// Two presses at one point within the double-click interval are a double click, for which Qt
+// makes no context menu; the tests' clicks come quicker than a hand's, even in a new window.
+void waitOutDoubleClick()
+{
+    static QElapsedTimer sinceLastPress;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (sinceLastPress.isValid() && sinceLastPress.elapsed() <= interval)
+        QTest::qWait(int(interval - sinceLastPress.elapsed()) + 1);
+    sinceLastPress.start();
+}
+
 enum class Hand { click, hold };
 
 // What hold() holds down on X11, for release(): xdotool's key names, or its button.
@@ -126,6 +139,7 @@ bool useButton(QWidget *widget, const QPoint &at, Qt::MouseButton button, Hand h
 {
     if (!available() || (button != Qt::LeftButton && button != Qt::RightButton))
         return false;
+    waitOutDoubleClick();
     if (onX11()) {
         // xdotool works in the server's pixels, the window in Qt's scaled ones.
         const QPoint global = widget->mapToGlobal(at) * widget->devicePixelRatio();
