@@ -142,8 +142,8 @@ const std::array<Category, categoryCount> &categories()
 }
 
 // Defined here, out of clang 14's sight: it crashes evaluating a local Grids as a constant
-// (Sema::FinalizeVarWithDestructor). Clang 19 does not; this may go when the fuzz preset no
-// longer meets clang 14 (Debian 12).
+// (Sema::FinalizeVarWithDestructor), as the fuzzer's catalogue() has one. Clang 19 does not;
+// this may go when the fuzz preset no longer meets clang 14 (Debian 12).
 Grids::Grids() = default;
 
 void Grids::build()
