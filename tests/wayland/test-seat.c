@@ -16,6 +16,7 @@
  * A popup opens while the key or button that opens it is still down, as a user's hand holds
  * it: weston grants the popup's grab only to the serial of the latest key event or button
  * press, and a client that reads the release first asks with that release's serial.
+ * Presses come at least press_spacing_ms apart, as no double click does.
  * Loaded with weston --modules=/path/to/test-seat.so. */
 #include <libweston/libweston.h>
 #include <libweston/version.h>
@@ -28,6 +29,7 @@
 #include <fcntl.h>
 #include <linux/input-event-codes.h> /* KEY_ESC, BTN_LEFT */
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h> /* sscanf */
 #include <stdlib.h>
 #include <string.h>
@@ -67,8 +69,10 @@ struct test_seat
     struct wl_event_source *close;
     struct wl_event_source *input; /* NULL without TEST_SEAT_INPUT */
     int input_fd;
-    char line[256]; /* the part of a line read so far */
-    size_t line_length;
+    char pending[4096]; /* what was read and is not yet done, lines and the start of one */
+    size_t pending_length;
+    struct wl_event_source *spacing; /* resumes the lines once a press may come */
+    struct timespec last_press;
     uint32_t held[4]; /* the keys "hold" pressed, in order */
     size_t held_count;
     uint32_t held_button; /* the button "press" pressed, or 0 */
@@ -217,6 +221,20 @@ static void send_button(struct test_seat *test, uint32_t button, enum wl_pointer
     notify_pointer_frame(&test->seat);
 }
 
+/* Longer than the double-click interval of Qt and GTK (400 ms): two presses at one point sooner
+ * than that are a double click, for which Qt makes no context menu and which closes a menu the
+ * first press opened, however far apart the tests meant them. Measured on the compositor's
+ * clock, whose times the clients compare. */
+static const int press_spacing_ms = 500;
+
+static int64_t ms_since_last_press(struct test_seat *test)
+{
+    struct timespec now;
+    weston_compositor_get_time(&now);
+    return (int64_t)(now.tv_sec - test->last_press.tv_sec) * 1000 +
+           (now.tv_nsec - test->last_press.tv_nsec) / 1000000;
+}
+
 /* "right 120.5 40": that button pressed and held at that point of the focused surface. */
 static void press_button(struct test_seat *test, const char *arguments)
 {
@@ -229,6 +247,7 @@ static void press_button(struct test_seat *test, const char *arguments)
     move_pointer(test, view, x, y);
     test->held_button = strcmp(name, "right") == 0 ? BTN_RIGHT : BTN_LEFT;
     send_button(test, test->held_button, WL_POINTER_BUTTON_STATE_PRESSED);
+    weston_compositor_get_time(&test->last_press);
 }
 
 static void run_line(struct test_seat *test, char *line)
@@ -250,22 +269,41 @@ static void run_line(struct test_seat *test, char *line)
     }
 }
 
+/* Runs the whole lines read, in order, until a press must wait for its time. */
+static int run_pending(void *data)
+{
+    struct test_seat *test = data;
+    char *end;
+    while ((end = memchr(test->pending, '\n', test->pending_length)) != NULL) {
+        *end = '\0';
+        const int presses =
+            strncmp(test->pending, "press ", 6) == 0 || strncmp(test->pending, "click ", 6) == 0;
+        const int64_t since = ms_since_last_press(test);
+        if (presses && since < press_spacing_ms) {
+            *end = '\n';
+            wl_event_source_timer_update(test->spacing, (int)(press_spacing_ms - since));
+            return 0;
+        }
+        run_line(test, test->pending);
+        const size_t done = (size_t)(end - test->pending) + 1;
+        test->pending_length -= done;
+        memmove(test->pending, end + 1, test->pending_length);
+    }
+    return 0;
+}
+
 static int read_input(int fd, uint32_t mask, void *data)
 {
     struct test_seat *test = data;
-    char buffer[256];
     (void)mask;
-    const ssize_t length = read(fd, buffer, sizeof buffer);
-    for (ssize_t i = 0; i < length; ++i) {
-        if (buffer[i] == '\n') {
-            test->line[test->line_length] = '\0';
-            run_line(test, test->line);
-            test->line_length = 0;
-        } else if (test->line_length + 1 < sizeof test->line) {
-            test->line[test->line_length++] = buffer[i];
-        }
-    }
-    return 0;
+    const ssize_t length =
+        read(fd, test->pending + test->pending_length, sizeof test->pending - test->pending_length);
+    if (length > 0)
+        test->pending_length += (size_t)length;
+    if (test->pending_length == sizeof test->pending &&
+        memchr(test->pending, '\n', test->pending_length) == NULL)
+        test->pending_length = 0; /* a line longer than any command: dropped */
+    return run_pending(test);
 }
 
 /* Opened for reading and writing, so that the FIFO never reads as ended between writers. */
@@ -281,13 +319,16 @@ static int listen_for_input(struct test_seat *test, struct wl_event_loop *loop)
     if (test->input_fd < 0)
         return -1;
     test->input = wl_event_loop_add_fd(loop, test->input_fd, WL_EVENT_READABLE, read_input, test);
-    return test->input == NULL ? -1 : 0;
+    test->spacing = wl_event_loop_add_timer(loop, run_pending, test);
+    return test->input == NULL || test->spacing == NULL ? -1 : 0;
 }
 
 static void stop_input(struct test_seat *test)
 {
     if (test->input != NULL)
         wl_event_source_remove(test->input);
+    if (test->spacing != NULL)
+        wl_event_source_remove(test->spacing);
     if (test->input_fd >= 0)
         close(test->input_fd);
 }

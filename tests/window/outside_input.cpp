@@ -1,12 +1,10 @@
 // Input from outside the program: xdotool on X11, the test seat's FIFO on Wayland.
 #include "outside_input.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
-#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -88,22 +86,10 @@ bool drawn(QWindow *window)
     return QTest::qWaitFor([&watch] { return watch.delivered; });
 }
 
-// Two presses at one point within the double-click interval are a double click, for which Qt
-// makes no context menu; the tests' clicks come quicker than a hand's, even in a new window.
-void waitOutDoubleClick()
-{
-    static QElapsedTimer sinceLastPress;
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    if (sinceLastPress.isValid() && sinceLastPress.elapsed() <= interval)
-        QTest::qWait(int(interval - sinceLastPress.elapsed()) + 1);
-    sinceLastPress.start();
-}
-
 enum class Hand { click, hold };
 
-// What hold() holds down on X11, for release(): xdotool's key names, or its button.
+// What hold() holds down on X11, for release(): xdotool's key names.
 QString heldKeys;
-QString heldButton;
 
 // The keys as xdotool or the seat names them, "shift+f10"; empty for a key neither knows.
 QString spelled(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -137,19 +123,8 @@ bool typeKeys(Qt::Key key, Qt::KeyboardModifiers modifiers, Hand hand)
 
 bool useButton(QWidget *widget, const QPoint &at, Qt::MouseButton button, Hand hand)
 {
-    if (!available() || (button != Qt::LeftButton && button != Qt::RightButton))
+    if (!onWayland() || !available() || (button != Qt::LeftButton && button != Qt::RightButton))
         return false;
-    waitOutDoubleClick();
-    if (onX11()) {
-        // xdotool works in the server's pixels, the window in Qt's scaled ones.
-        const QPoint global = widget->mapToGlobal(at) * widget->devicePixelRatio();
-        const QString number = button == Qt::LeftButton ? u"1"_s : u"3"_s;
-        if (hand == Hand::hold)
-            heldButton = number;
-        return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(global.x()),
-                        QString::number(global.y()),
-                        hand == Hand::hold ? u"mousedown"_s : u"click"_s, number});
-    }
     // The seat takes the surface's own coordinates, which include the frame Qt draws itself.
     QWidget *window = widget->window();
     if (!drawn(window->windowHandle()))
@@ -194,12 +169,7 @@ bool release()
 {
     if (!onX11())
         return available() && toSeat(u"release"_s);
-    bool released = true;
-    if (!heldKeys.isEmpty())
-        released = xdotool({u"keyup"_s, std::exchange(heldKeys, {})});
-    if (!heldButton.isEmpty())
-        released = xdotool({u"mouseup"_s, std::exchange(heldButton, {})}) && released;
-    return released;
+    return heldKeys.isEmpty() || xdotool({u"keyup"_s, std::exchange(heldKeys, {})});
 }
 
 } // namespace outside

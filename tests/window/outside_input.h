@@ -1,7 +1,8 @@
-// Keys and clicks that reach the window from outside the program, as a user's do: through the
-// X server (xdotool) on X11, through the compositor's test seat on Wayland (tests/wayland). Only
-// such input carries what the window system checks before it grants a popup its grab (on
-// Wayland, the serial of the latest input event: Qt 6.11 opens no menu or list without it).
+// Keys and clicks that reach the window from outside the program, as a user's do: keys through
+// the X server (xdotool) on X11, keys and clicks through the compositor's test seat on Wayland
+// (tests/wayland). Only such input carries what the window system checks before it grants a
+// popup its grab (on Wayland, the serial of the latest input event: Qt 6.11 opens no menu or
+// list without it).
 #pragma once
 
 #include <Qt>
@@ -19,8 +20,9 @@ bool available();
 // Tab, Up, Down, Escape, Space, Return, F4, F10 and Menu; false for others, or when it failed.
 [[nodiscard]] bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
-// The pointer moved to `at` in `widget` and `button` (left or right) clicked there. On Wayland
-// the widget's window must be the one with the keyboard focus.
+// On Wayland, the pointer moved to `at` in `widget` and `button` (left or right) clicked there;
+// the widget's window must be the one with the keyboard focus. (On X11 the tests click through
+// the window, which the server does not check.) The seat spaces presses as no double click.
 [[nodiscard]] bool click(QWidget *widget, const QPoint &at, Qt::MouseButton button);
 
 // As press and click, but held down until release(), as a hand holds the key or button that
