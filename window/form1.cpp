@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +19,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm> // std::clamp, std::find
 #include <cmath>     // std::lround
 #include <string_view>
+#include <tuple>   // std::ignore
+#include <utility> // std::exchange
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +151,9 @@ bool Form1::event(QEvent *event)
     if (event->type() == QEvent::DevicePixelRatioChange)
         followScreen();
 #endif
+    // Once the first frame is painted, while the user has yet to act.
+    if (event->type() == QEvent::Paint && !std::exchange(valorMenuPrepared, true))
+        QTimer::singleShot(0, this, &Form1::prepareValorMenu);
     return QWidget::event(event);
 }
 
@@ -362,6 +369,20 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
+}
+
+// Qt's menu of the value box looks its seven icons up in the desktop's icon theme the first time
+// it opens. Where the theme has no cache of its files (gtk-update-icon-cache's), that took 70 to
+// 140 ms (Debian 13, Qt 6.8.2, hicolor alone; 37,000 file look-ups), longer than a quick tap
+// holds Shift+F10 or the Menu key down; and weston grants a menu's grab only to the serial of
+// the latest key event, so with the key's release first the menu closed as it opened (weston
+// 14, the first menu only). QIcon keeps each theme icon it has looked up, so looking them up
+// once here makes the first menu open as quickly as the later ones (1 ms).
+void Form1::prepareValorMenu()
+{
+    for (const char *name : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste",
+                             "edit-delete", "edit-select-all"})
+        std::ignore = QIcon::fromTheme(QString::fromLatin1(name)).isNull();
 }
 
 void Form1::openFocusedMenu()

@@ -97,9 +97,11 @@ private:
     void makeTabStop(int index);
     void stackOptions(QRadioButton *focused);
     void openFocusedMenu();
+    void prepareValorMenu();
     void fitOptionFont();
     void closeOnEscape(int KeyAscii);
 
     bool optionFontFitted = false;
+    bool valorMenuPrepared = false;
     qreal shownRatio = 0; // the device pixel ratio the pictures and fitted fonts are made for
 };
