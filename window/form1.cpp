@@ -151,8 +151,10 @@ bool Form1::event(QEvent *event)
     if (event->type() == QEvent::DevicePixelRatioChange)
         followScreen();
 #endif
-    // Once the first frame is painted, while the user has yet to act.
-    if (event->type() == QEvent::Paint && !std::exchange(valorMenuPrepared, true))
+    // Once the first frame is painted, while the user has yet to act; only Wayland grants a menu
+    // by the serial of the latest key, so elsewhere a slow first menu is only late.
+    if (event->type() == QEvent::Paint && !std::exchange(valorMenuPrepared, true) &&
+        QGuiApplication::platformName().startsWith("wayland"_L1))
         QTimer::singleShot(0, this, &Form1::prepareValorMenu);
     return QWidget::event(event);
 }
