@@ -151,9 +151,9 @@ bool Form1::event(QEvent *event)
     if (event->type() == QEvent::DevicePixelRatioChange)
         followScreen();
 #endif
-    // Once the first frame is painted, while the user has yet to act; only Wayland grants a menu
-    // by the serial of the latest key, so elsewhere a slow first menu is only late.
-    if (event->type() == QEvent::Paint && !std::exchange(valorMenuPrepared, true) &&
+    // Once the window is first active, ready for a user who has yet to act; only Wayland grants
+    // a menu by the serial of the latest key, so elsewhere a slow first menu is only late.
+    if (event->type() == QEvent::WindowActivate && !std::exchange(valorMenuPrepared, true) &&
         QGuiApplication::platformName().startsWith("wayland"_L1))
         QTimer::singleShot(0, this, &Form1::prepareValorMenu);
     return QWidget::event(event);
@@ -379,7 +379,7 @@ void Form1::uncheck(QRadioButton *option)
 // holds Shift+F10 or the Menu key down; and weston grants a menu's grab only to the serial of
 // the latest key event, so with the key's release first the menu closed as it opened (weston
 // 14, the first menu only). QIcon keeps each theme icon it has looked up, so looking them up
-// once here makes the first menu open as quickly as the later ones (1 ms).
+// once the window is active makes the first menu open as quickly as the later ones (1 ms).
 void Form1::prepareValorMenu()
 {
     for (const char *name : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste",
