@@ -1,0 +1,23 @@
+// Why no window could be opened, said in one line from what Qt itself reported while it tried.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace display {
+
+// One message Qt sent while the application was being made.
+struct Message
+{
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+// What is missing, from Qt's messages up to its fatal one: for each platform Qt tried, in its
+// order, the plugin that is not installed (and the Debian package that brings it), the
+// platform name that does not exist, or the display that did not answer.
+QString whatIsMissing(const QList<Message> &messages);
+
+} // namespace display
