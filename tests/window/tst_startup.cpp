@@ -3,6 +3,7 @@
 // Qt's own texts read the same in every menu from the first.
 #include "form1.h"
 #include "startup.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -59,10 +60,9 @@ private:
 
 void TestStartup::initTestCase()
 {
-    startup::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    form = std::make_unique<Form1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    startup::configureApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    form = fixture::open();
+    QVERIFY(form);
 }
 
 // Rows: the environment (NAME=VALUE to set, NAME alone to unset), the program's arguments, the
