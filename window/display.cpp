@@ -77,10 +77,10 @@ QString explain(const Attempt &attempt, const QStringList &available)
 QString whatIsMissing(const QList<Message> &messages)
 {
     static const QRegularExpression notFound(
-        uR"(^Could not find the Qt platform plugin "([^"]+)") "_s);
-        static const QRegularExpression notStarted(
-            uR"(^Could not load the Qt platform plugin "([^"]+)".*even though it was found) "_s);
-        static const QRegularExpression listed(uR"(Available platform plugins are: ([^\n]*)\.)"_s);
+        uR"re(^Could not find the Qt platform plugin "([^"]+)")re"_s);
+    static const QRegularExpression notStarted(
+        uR"re(^Could not load the Qt platform plugin "([^"]+)".* even though it was found)re"_s);
+    static const QRegularExpression listed(uR"re(Available platform plugins are: ([^\n]*)\.)re"_s);
     QList<Attempt> attempts;
     QStringList said, available;
     QString fatal;
