@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <utility> // std::exchange
+#include <utility> // std::exchange, std::pair
 
 using namespace Qt::StringLiterals;
 
@@ -61,12 +61,14 @@ QString explain(const Attempt &attempt, const QStringList &available)
     }
     const QString qtSaid =
         attempt.said.isEmpty() ? QString() : u"Qt: "_s + attempt.said.join(u" / "_s);
-    const char *variable = attempt.name == u"xcb"                ? "DISPLAY"
-                           : attempt.name.startsWith(u"wayland") ? "WAYLAND_DISPLAY"
-                                                                 : nullptr;
+    // The display each window system's plugin connects to, as its variable names it.
+    const auto [system, variable] = attempt.name == u"xcb" ? std::pair{u"X11"_s, "DISPLAY"}
+                                    : attempt.name.startsWith(u"wayland")
+                                        ? std::pair{u"Wayland"_s, "WAYLAND_DISPLAY"}
+                                        : std::pair{QString(), nullptr};
     if (!variable)
-        return u"Qt's %1 platform plugin could not start (%2)"_s.arg(attempt.name, qtSaid);
-    const QString system = variable[0] == 'D' ? u"X11"_s : u"Wayland"_s;
+        return u"Qt's %1 platform plugin could not start"_s.arg(attempt.name) +
+               (qtSaid.isEmpty() ? QString() : u" ("_s + qtSaid + u')');
     const bool set = qEnvironmentVariableIsSet(variable);
     return u"no %1 display%2 (%3)"_s.arg(system, set ? u" answered"_s : QString(),
                                          QStringList{setting(variable), qtSaid}.join(u", "_s));

@@ -1,6 +1,7 @@
 // The program's start as a user meets it: where no window can be opened it says in one line
 // what is missing (a platform plugin, a platform name, a display) and ends with status 1; with one,
 // Qt's own texts read the same in every menu from the first.
+#include "display.h"
 #include "form1.h"
 #include "startup.h"
 #include "window_fixture.h"
@@ -45,6 +46,8 @@ private slots:
     void noWindowBesideX11();
     void noWindowBesideWayland_data();
     void noWindowBesideWayland();
+    void otherWordsOfQt_data();
+    void otherWordsOfQt();
     void menusReadTheSameFromTheFirst();
 
 private:
@@ -181,6 +184,39 @@ void TestStartup::noWindowBesideWayland()
         QSKIP("needs a live compositor: window.startup.wayland runs this under with-weston");
     QFETCH(QStringList, environment);
     expectNoWindow(environment);
+}
+
+// What the line says where Qt's words are not those of a display or a plugin it lacks: a
+// plugin that failed for its own reason, or texts of a Qt that words its reports otherwise.
+void TestStartup::otherWordsOfQt_data()
+{
+    QTest::addColumn<QList<display::Message>>("messages");
+    QTest::addColumn<QString>("line");
+    const QString loader = u"qt.qpa.plugin"_s;
+    const display::Message fatal{QtFatalMsg, u"default"_s,
+                                 u"This application failed to start because no Qt platform "
+                                 u"plugin could be initialized.\n\nAvailable platform plugins "
+                                 u"are: vnc, xcb.\n"_s};
+    QTest::addRow("a plugin that failed for its own reason")
+        << QList<display::Message>{{QtWarningMsg, u"default"_s, u"QVncServer: port in use"_s},
+                                   {QtInfoMsg, loader,
+                                    u"Could not load the Qt platform plugin \"vnc\" in \"\" "
+                                    u"even though it was found."_s},
+                                   fatal}
+        << u"Qt's vnc platform plugin could not start (Qt: QVncServer: port in use)"_s;
+    QTest::addRow("reports worded otherwise")
+        << QList<display::Message>{{QtWarningMsg, loader, u"No platform plugin \"xcb\" today"_s},
+                                   {QtWarningMsg, u"qt.qpa.xcb"_s, u"no display :7"_s},
+                                   fatal}
+        << u"no platform plugin of Qt started (Qt: no display :7 / This application failed to "
+           u"start because no Qt platform plugin could be initialized.)"_s;
+}
+
+void TestStartup::otherWordsOfQt()
+{
+    QFETCH(QList<display::Message>, messages);
+    QFETCH(QString, line);
+    QCOMPARE(display::whatIsMissing(messages), line);
 }
 
 void TestStartup::expectNoWindow(const QStringList &environment)
