@@ -74,42 +74,79 @@ QString explain(const Attempt &attempt, const QStringList &available)
                                          QStringList{setting(variable), qtSaid}.join(u", "_s));
 }
 
-} // namespace
+// What Qt's messages say of the platforms it tried.
+struct Reading
+{
+    QList<Attempt> attempts;
+    QStringList said;      // what no report of a platform took up
+    QStringList available; // the platform plugins Qt has, sorted
+    QString fatal;
+    QList<qsizetype> reports; // the messages that the attempts stand for
+};
 
-QString whatIsMissing(const QList<Message> &messages)
+Reading read(const QList<Message> &messages)
 {
     static const QRegularExpression notFound(
         uR"re(^Could not find the Qt platform plugin "([^"]+)")re"_s);
     static const QRegularExpression notStarted(
         uR"re(^Could not load the Qt platform plugin "([^"]+)".* even though it was found)re"_s);
     static const QRegularExpression listed(uR"re(Available platform plugins are: ([^\n]*)\.)re"_s);
-    QList<Attempt> attempts;
-    QStringList said, available;
-    QString fatal;
-    for (const Message &message : messages) {
+    Reading reading;
+    QList<qsizetype> said; // the messages behind reading.said
+    for (qsizetype index = 0; index < messages.size(); ++index) {
+        const Message &message = messages[index];
         if (message.type == QtFatalMsg) {
-            fatal = message.text.trimmed();
+            reading.fatal = message.text.trimmed();
             if (const auto match = listed.match(message.text); match.hasMatch())
-                available = match.captured(1).split(u", "_s, Qt::SkipEmptyParts);
+                reading.available = match.captured(1).split(u", "_s, Qt::SkipEmptyParts);
         } else if (message.category == loader) {
             // The loader's other texts are hints that hold whatever the cause (Qt 6.8 names
             // xcb-cursor0 whenever xcb fails), so they say nothing about this start.
-            if (const auto match = notFound.match(message.text); match.hasMatch())
-                attempts.append({match.captured(1), false, std::exchange(said, {})});
-            else if (const auto started = notStarted.match(message.text); started.hasMatch())
-                attempts.append({started.captured(1), true, std::exchange(said, {})});
+            const auto notFoundMatch = notFound.match(message.text);
+            const auto notStartedMatch = notStarted.match(message.text);
+            const auto &match = notFoundMatch.hasMatch() ? notFoundMatch : notStartedMatch;
+            if (!match.hasMatch())
+                continue;
+            reading.attempts.append(
+                {match.captured(1), !notFoundMatch.hasMatch(), std::exchange(reading.said, {})});
+            reading.reports << std::exchange(said, {}) << index;
         } else if (message.type != QtDebugMsg) {
-            said << message.text.trimmed();
+            reading.said << message.text.trimmed();
+            said << index;
         }
     }
-    std::sort(available.begin(), available.end());
+    std::sort(reading.available.begin(), reading.available.end());
+    return reading;
+}
+
+QStringList reasons(const Reading &reading)
+{
     QStringList reasons;
-    for (const Attempt &attempt : std::as_const(attempts))
-        reasons << explain(attempt, available);
-    if (reasons.isEmpty())
+    for (const Attempt &attempt : reading.attempts)
+        reasons << explain(attempt, reading.available);
+    return reasons;
+}
+
+} // namespace
+
+QString whatIsMissing(const QList<Message> &messages)
+{
+    Reading reading = read(messages);
+    const QStringList missing = reasons(reading);
+    if (missing.isEmpty())
         return u"no platform plugin of Qt started (Qt: %1)"_s.arg(
-            (said << fatal.section(u'\n', 0, 0)).join(u" / "_s));
-    return reasons.join(u"; "_s);
+            (reading.said << reading.fatal.section(u'\n', 0, 0)).join(u" / "_s));
+    return missing.join(u"; "_s);
+}
+
+QString whatWasMissing(const QList<Message> &messages, const QString &platform,
+                       QList<qsizetype> *reports)
+{
+    const Reading reading = read(messages);
+    *reports = reading.reports;
+    if (reading.attempts.isEmpty())
+        return {};
+    return u"%1; the window opens on %2"_s.arg(reasons(reading).join(u"; "_s), platform);
 }
 
 } // namespace display

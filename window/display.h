@@ -20,4 +20,10 @@ struct Message
 // platform name that does not exist, or the display that did not answer.
 QString whatIsMissing(const QList<Message> &messages);
 
+// Where Qt opened its window on `platform` after the platforms it tried first failed (as a
+// Wayland session without qt6-wayland opens on X11): the same, ending with the platform taken,
+// or nothing where none failed. `reports` gets the indexes of the messages it stands for.
+QString whatWasMissing(const QList<Message> &messages, const QString &platform,
+                       QList<qsizetype> *reports);
+
 } // namespace display

@@ -47,14 +47,19 @@ struct
     bool holding = false;
 } held;
 
-// Says, in one line, what Qt's messages name as missing, and ends the program with status 1.
-[[noreturn]] void cannotOpenWindow()
+QList<display::Message> displayMessages()
 {
     QList<display::Message> messages;
     for (const auto &[type, category, text] : std::as_const(held.messages))
         messages.append({type, QString::fromLatin1(category), text});
+    return messages;
+}
+
+// Says, in one line, what Qt's messages name as missing, and ends the program with status 1.
+[[noreturn]] void cannotOpenWindow()
+{
     const QString line =
-        u"convertir: cannot open a window: %1\n"_s.arg(display::whatIsMissing(messages));
+        u"convertir: cannot open a window: %1\n"_s.arg(display::whatIsMissing(displayMessages()));
     std::fputs(line.toLocal8Bit().constData(), stderr);
     _exit(EXIT_FAILURE);
 }
@@ -73,9 +78,18 @@ void releaseMessages()
     if (!std::exchange(held.holding, false))
         return;
     qInstallMessageHandler(held.qtHandler);
-    for (const auto &[type, category, text] : std::as_const(held.messages))
-        qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    QList<qsizetype> reports;
+    const QString missing =
+        display::whatWasMissing(displayMessages(), QGuiApplication::platformName(), &reports);
+    for (qsizetype index = 0; index < held.messages.size(); ++index) {
+        const auto &[type, category, text] = held.messages[index];
+        if (!reports.contains(index))
+            qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    }
     held.messages.clear();
+    // In the place of Qt's reports of the platforms it could not start, which name no package.
+    if (!missing.isEmpty())
+        std::fputs(u"convertir: %1\n"_s.arg(missing).toLocal8Bit().constData(), stderr);
 }
 
 // Linux queues a new thread on the processor of the thread that made it, and while that one

@@ -46,6 +46,8 @@ private slots:
     void noWindowBesideX11();
     void noWindowBesideWayland_data();
     void noWindowBesideWayland();
+    void fallsBackBesideX11_data();
+    void fallsBackBesideX11();
     void otherWordsOfQt_data();
     void otherWordsOfQt();
     void menusReadTheSameFromTheFirst();
@@ -54,6 +56,8 @@ private:
     static void addColumns();
     // Runs the program as the current row says, with `environment`, and expects the row's line.
     static void expectNoWindow(const QStringList &environment);
+    // Starts the program in `folder` as the current row says, with `environment`.
+    static void start(QProcess &run, const QStringList &environment, const QString &folder);
     static QString withPlatformsOnly(const QStringList &platforms, const QString &folder);
     // Opens `widget`'s context menu as a right click does, and returns what it shows.
     QStringList contextMenuOf(QWidget *widget);
@@ -219,16 +223,55 @@ void TestStartup::otherWordsOfQt()
     QCOMPARE(display::whatIsMissing(messages), line);
 }
 
-void TestStartup::expectNoWindow(const QStringList &environment)
+// Where Qt opens its window on X11 after the Wayland session's platform failed: one line says
+// what Wayland lacked, in the place of Qt's reports.
+void TestStartup::fallsBackBesideX11_data()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, platforms);
+    addColumns();
+    const QStringList session{u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE=wayland"_s,
+                              u"WAYLAND_DISPLAY=convertir-none"_s};
+    QTest::addRow("Wayland session without the Wayland plugin")
+        << session << QStringList{} << QStringList{u"xcb"_s} << noWaylandPlugin;
+    QTest::addRow("Wayland session whose compositor does not answer")
+        << session << QStringList{} << xcbAndWayland
+        << u"no Wayland display answered (WAYLAND_DISPLAY=convertir-none, Qt: Failed to create "
+           u"wl_display (No such file or directory))"_s;
+}
+
+void TestStartup::fallsBackBesideX11()
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        QSKIP("needs a live X server: window.startup.x11 runs this under with-xvfb");
+    QFETCH(QStringList, environment);
     QFETCH(QString, line);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QProcess run;
+    start(run, environment, folder.path());
+    QByteArray errors;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     errors += run.readAllStandardError();
+                     return errors.contains('\n') || run.state() == QProcess::NotRunning;
+                 },
+                 20000),
+             "the program said nothing");
+    QVERIFY2(run.state() == QProcess::Running, errors.constData()); // its window is open
+    run.kill();
+    QVERIFY(run.waitForFinished(10000));
+    errors += run.readAllStandardError();
+    QCOMPARE(QString::fromLocal8Bit(errors).section(u'\n', 0, 0),
+             u"convertir: "_s + line + u"; the window opens on xcb"_s);
+    QVERIFY2(!errors.contains("qt.qpa.plugin"), errors.constData());
+}
+
+void TestStartup::start(QProcess &run, const QStringList &environment, const QString &folder)
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, platforms);
     QString program = QStringLiteral(CONVERTIR_PROGRAM);
     if (!platforms.isEmpty()) {
-        program = withPlatformsOnly(platforms, folder.filePath(u"program"_s));
+        program = withPlatformsOnly(platforms, folder + u"/program"_s);
         QVERIFY(!program.isEmpty());
     }
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -241,14 +284,22 @@ void TestStartup::expectNoWindow(const QStringList &environment)
         else
             variables.insert(entry.left(equals), entry.mid(equals + 1));
     }
-    QProcess run;
     run.setProcessEnvironment(variables);
-    run.setWorkingDirectory(folder.path());
+    run.setWorkingDirectory(folder);
     run.setChildProcessModifier([] {
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_CORE, &unlimited);
     });
     run.start(program, arguments);
+}
+
+void TestStartup::expectNoWindow(const QStringList &environment)
+{
+    QFETCH(QString, line);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess run;
+    start(run, environment, folder.path());
     QVERIFY2(run.waitForFinished(30000), "the program did not end");
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
     QCOMPARE(run.exitStatus(), QProcess::NormalExit); // no abort, no other signal
