@@ -90,11 +90,13 @@ const QString noX11At4093 =
 const QString noX11Set = u"no X11 display (DISPLAY unset, Qt: could not connect to display)"_s;
 const QString noWaylandPlugin =
     u"Qt's wayland platform plugin is not installed (on Debian, the package qt6-wayland)"_s;
+const QStringList xcbOnly{u"xcb"_s};
 const QStringList xcbAndWayland{u"xcb"_s, u"wayland"_s};
 
+// With the X11 plugin alone, which names one platform (Qt 6.11's Wayland plugin names three).
 QString noPlatform(const QString &name)
 {
-    return u"Qt has no platform called \"%1\" (it has wayland, xcb)"_s.arg(name);
+    return u"Qt has no platform called \"%1\" (it has xcb)"_s.arg(name);
 }
 
 } // namespace
@@ -124,9 +126,9 @@ void TestStartup::noWindow_data()
     QTest::addRow("Wayland session without the Wayland plugin, X11 display not there")
         << QStringList{u"DISPLAY=:4093"_s, u"WAYLAND_DISPLAY=convertir-none"_s,
                        u"XDG_SESSION_TYPE=wayland"_s, u"QT_QPA_PLATFORM"_s}
-        << QStringList{} << QStringList{u"xcb"_s} << noWaylandPlugin + u"; "_s + noX11At4093;
+        << QStringList{} << xcbOnly << noWaylandPlugin + u"; "_s + noX11At4093;
     QTest::addRow("unknown QT_QPA_PLATFORM")
-        << none + QStringList{u"QT_QPA_PLATFORM=nowhere"_s} << QStringList{} << xcbAndWayland
+        << none + QStringList{u"QT_QPA_PLATFORM=nowhere"_s} << QStringList{} << xcbOnly
         << noPlatform(u"nowhere"_s);
 }
 
@@ -145,14 +147,14 @@ void TestStartup::noWindowBesideX11_data()
 {
     addColumns();
     QTest::addRow("-platform of a name no plugin has")
-        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"nosuch"_s}
-        << xcbAndWayland << noPlatform(u"nosuch"_s);
+        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"nosuch"_s} << xcbOnly
+        << noPlatform(u"nosuch"_s);
     QTest::addRow("QT_QPA_PLATFORM of a name no plugin has")
-        << QStringList{u"QT_QPA_PLATFORM=nosuch"_s} << QStringList{} << xcbAndWayland
+        << QStringList{u"QT_QPA_PLATFORM=nosuch"_s} << QStringList{} << xcbOnly
         << noPlatform(u"nosuch"_s);
     QTest::addRow("-platform wayland without its plugin")
-        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"wayland"_s}
-        << QStringList{u"xcb"_s} << noWaylandPlugin;
+        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"wayland"_s} << xcbOnly
+        << noWaylandPlugin;
 }
 
 void TestStartup::noWindowBesideX11()
@@ -168,18 +170,17 @@ void TestStartup::noWindowBesideX11()
 void TestStartup::noWindowBesideWayland_data()
 {
     addColumns();
-    const QStringList xcb{u"xcb"_s};
     QTest::addRow("QT_QPA_PLATFORM=wayland without its plugin")
-        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << QStringList{} << xcb << noWaylandPlugin;
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << QStringList{} << xcbOnly << noWaylandPlugin;
     QTest::addRow("-platform wayland without its plugin")
-        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"wayland"_s} << xcb
+        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"wayland"_s} << xcbOnly
         << noWaylandPlugin;
     QTest::addRow("Wayland session without the Wayland plugin, no X11 display")
-        << QStringList{u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE=wayland"_s} << QStringList{} << xcb
-        << noWaylandPlugin + u"; "_s + noX11Set;
+        << QStringList{u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE=wayland"_s} << QStringList{}
+        << xcbOnly << noWaylandPlugin + u"; "_s + noX11Set;
     QTest::addRow("-platform of a name no plugin has")
-        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"nosuch"_s}
-        << xcbAndWayland << noPlatform(u"nosuch"_s);
+        << QStringList{u"QT_QPA_PLATFORM"_s} << QStringList{u"-platform"_s, u"nosuch"_s} << xcbOnly
+        << noPlatform(u"nosuch"_s);
 }
 
 void TestStartup::noWindowBesideWayland()
@@ -231,7 +232,7 @@ void TestStartup::fallsBackBesideX11_data()
     const QStringList session{u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE=wayland"_s,
                               u"WAYLAND_DISPLAY=convertir-none"_s};
     QTest::addRow("Wayland session without the Wayland plugin")
-        << session << QStringList{} << QStringList{u"xcb"_s} << noWaylandPlugin;
+        << session << QStringList{} << xcbOnly << noWaylandPlugin;
     QTest::addRow("Wayland session whose compositor does not answer")
         << session << QStringList{} << xcbAndWayland
         << u"no Wayland display answered (WAYLAND_DISPLAY=convertir-none, Qt: Failed to create "
