@@ -1,4 +1,5 @@
-// Why no window could be opened, said in one line from what Qt itself reported while it tried.
+// What kept Qt from opening a window on each platform it tried, said in one line from what Qt
+// itself reported.
 #pragma once
 
 #include <QList>

@@ -73,8 +73,8 @@ void TestStartup::initTestCase()
 }
 
 // Rows: the environment (NAME=VALUE to set, NAME alone to unset), the program's arguments, the
-// platform plugins left installed (none named: all of the machine's), and the line expected
-// after "convertir: cannot open a window: ".
+// platform plugins left installed (none named: all of the machine's), and what the line must
+// say of the platforms Qt could not start.
 void TestStartup::addColumns()
 {
     QTest::addColumn<QStringList>("environment");
