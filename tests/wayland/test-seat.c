@@ -71,7 +71,7 @@ struct test_seat
     int input_fd;
     char pending[4096]; /* what was read and is not yet done, lines and the start of one */
     size_t pending_length;
-    struct wl_event_source *spacing; /* resumes the lines once a press may come */
+    struct wl_event_source *spacing; /* resumes the lines once the next one may run */
     struct timespec last_press;
     uint32_t held[4]; /* the keys "hold" pressed, in order */
     size_t held_count;
@@ -235,38 +235,46 @@ static int64_t ms_since_last_press(struct test_seat *test)
            (now.tv_nsec - test->last_press.tv_nsec) / 1000000;
 }
 
-/* "right 120.5 40": that button pressed and held at that point of the focused surface. */
-static void press_button(struct test_seat *test, const char *arguments)
+/* "right 120.5 40": that button pressed and held at that point of the focused surface; 0 when
+ * the pointer there does not reach that surface yet, as when the compositor has not yet drawn
+ * it where it now lies: the press waits for it, as a hand waits to see the window. */
+static int press_button(struct test_seat *test, const char *arguments)
 {
     char name[8];
     double x, y;
     struct weston_view *view = focused_view(test);
     if (view == NULL || sscanf(arguments, "%7s %lf %lf", name, &x, &y) != 3)
-        return;
+        return 1; /* nothing to press: done with */
     release_held(test);
     move_pointer(test, view, x, y);
+    if (weston_seat_get_pointer(&test->seat)->focus != view)
+        return 0;
     test->held_button = strcmp(name, "right") == 0 ? BTN_RIGHT : BTN_LEFT;
     send_button(test, test->held_button, WL_POINTER_BUTTON_STATE_PRESSED);
     weston_compositor_get_time(&test->last_press);
+    return 1;
 }
 
-static void run_line(struct test_seat *test, char *line)
+/* 0 when the line must wait and run again. */
+static int run_line(struct test_seat *test, char *line)
 {
     if (strncmp(line, "key ", 4) == 0) {
         hold_keys(test, line + 4);
         release_held(test);
     } else if (strncmp(line, "click ", 6) == 0) {
-        press_button(test, line + 6);
+        if (!press_button(test, line + 6))
+            return 0;
         release_held(test);
     } else if (strncmp(line, "hold ", 5) == 0) {
         hold_keys(test, line + 5);
     } else if (strncmp(line, "press ", 6) == 0) {
-        press_button(test, line + 6);
+        return press_button(test, line + 6);
     } else if (strcmp(line, "release") == 0) {
         release_held(test);
     } else {
         weston_log("test-seat: unknown input \"%s\"\n", line);
     }
+    return 1;
 }
 
 /* Runs the whole lines read, in order, until a press must wait for its time. */
@@ -284,7 +292,11 @@ static int run_pending(void *data)
             wl_event_source_timer_update(test->spacing, (int)(press_spacing_ms - since));
             return 0;
         }
-        run_line(test, test->pending);
+        if (!run_line(test, test->pending)) {
+            *end = '\n';
+            wl_event_source_timer_update(test->spacing, 10); /* about a frame */
+            return 0;
+        }
         const size_t done = (size_t)(end - test->pending) + 1;
         test->pending_length -= done;
         memmove(test->pending, end + 1, test->pending_length);
