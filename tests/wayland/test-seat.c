@@ -243,8 +243,10 @@ static int press_button(struct test_seat *test, const char *arguments)
     char name[8];
     double x, y;
     struct weston_view *view = focused_view(test);
-    if (view == NULL || sscanf(arguments, "%7s %lf %lf", name, &x, &y) != 3)
+    if (sscanf(arguments, "%7s %lf %lf", name, &x, &y) != 3)
         return 1; /* nothing to press: done with */
+    if (view == NULL)
+        return 0;
     release_held(test);
     move_pointer(test, view, x, y);
     if (weston_seat_get_pointer(&test->seat)->focus != view)
@@ -255,9 +257,13 @@ static int press_button(struct test_seat *test, const char *arguments)
     return 1;
 }
 
-/* 0 when the line must wait and run again. */
+/* 0 when the line must wait and run again: input waits for a window to have the keyboard, as
+ * a new one does a moment after the client has shown it. */
 static int run_line(struct test_seat *test, char *line)
 {
+    const struct weston_keyboard *keyboard = weston_seat_get_keyboard(&test->seat);
+    if (strcmp(line, "release") != 0 && (keyboard == NULL || keyboard->focus == NULL))
+        return 0;
     if (strncmp(line, "key ", 4) == 0) {
         hold_keys(test, line + 4);
         release_held(test);
