@@ -31,8 +31,14 @@ const QStringList metricFamilies{u"Liberation Sans"_s, u"Arimo"_s,       u"Arial
 const QString &installedFamily()
 {
     static const QString family = [] {
+        // Looked up in Qt's own list of the installed families, which Qt has read by now:
+        // QFontDatabase::hasFamily also has fontconfig substitute each name first, to find
+        // aliases, which costs more than the list did to read and finds no family of these.
+        // Buys: the first frame in 0.97 of the time (see the README's start-up figures).
+        // May go: with a hasFamily that costs no more than the lookup.
+        const QStringList installed = QFontDatabase::families();
         for (const QString &candidate : metricFamilies) {
-            if (QFontDatabase::hasFamily(candidate))
+            if (installed.contains(candidate))
                 return candidate;
         }
         QFont generic;

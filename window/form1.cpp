@@ -98,6 +98,26 @@ int keyAscii(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
+// The value box, made while the application font is the box's own, which paintControls gives
+// it. A line edit lays out its first, empty text in the font it is made in, and Qt sets up every
+// face it lays text out in (fontconfig matches each, about 2 million instructions, on the thread
+// that draws). Made in the dialog font, the box would have that face set up at start for nothing:
+// the options, which show it, are fitted and drawn only once a category is picked.
+// Buys: 3 faces set up at start instead of 4 (bench/startup -i). May go: once Qt sets up a face
+//   only for text it measures or draws.
+QLineEdit *makeValueBox(QWidget *parent)
+{
+    // Made with no parent, as its parent's font is the dialog font too.
+    const QFont applicationFont = QApplication::font();
+    const QFont boxFont = appearance::sansSerif(12, appearance::Weight::Bold);
+    QApplication::setFont(boxFont);
+    auto *box = new QLineEdit;
+    box->setFont(boxFont); // its own, so that the application's, restored, does not reach it
+    QApplication::setFont(applicationFont);
+    box->setParent(parent);
+    return box;
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -123,7 +143,7 @@ void Form1::createControls()
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Convertir"_s);
 
-    Valor = new QLineEdit(this);
+    Valor = makeValueBox(this);
     Valor->setMaxLength(valorMaxLength);
     Frame1 = new QGroupBox(this); // captioned once it has its font, as Qt measures it at once
     CCU = new QComboBox(Frame1);

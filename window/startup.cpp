@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "pictures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QList>
 #include <QMutex>
@@ -190,6 +191,17 @@ void endOnCloseWithoutRace(QApplication &application)
 #endif
 }
 
+// Qt's accessibility bridge, which Qt makes when the window is built: it connects to the
+// session bus and asks whether the accessibility bus is registered, both calls that wait on
+// the bus (1.5 ms with a desktop's bus, 5.5 ms where libdbus has to look for one). Made while
+// fontconfig starts on the helper, that wait is spent meanwhile; it is the same bridge and the
+// same one connection, made on the same thread as Qt would.
+// Buys: see setUpApplication. May go: once Qt makes its bridge without waiting on the bus.
+void makeAccessibilityBridge()
+{
+    QAccessible::isActive(); // Qt's platform integration makes the bridge when first asked
+}
+
 } // namespace
 
 void prepare()
@@ -223,6 +235,7 @@ void setUpApplication(QApplication &application)
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
     pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
     accessibility::install();
+    makeAccessibilityBridge();
     fonts.join();
     appearance::setUpApplication(application);
     endOnTerm(application);
