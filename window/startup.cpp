@@ -194,9 +194,14 @@ void endOnCloseWithoutRace(QApplication &application)
 // Qt's accessibility bridge, which Qt makes when the window is built: it connects to the
 // session bus and asks whether the accessibility bus is registered, both calls that wait on
 // the bus (1.5 ms with a desktop's bus, 5.5 ms where libdbus has to look for one). Made while
-// fontconfig starts on the helper, that wait is spent meanwhile; it is the same bridge and the
-// same one connection, made on the same thread as Qt would.
-// Buys: see setUpApplication. May go: once Qt makes its bridge without waiting on the bus.
+// fontconfig starts on the helper, that wait is spent meanwhile; it is the same bridge with
+// the same one connection, made on the same thread as Qt would, so no thread of ours meets it.
+// Buys: the first frame in 0.94 of the time without it (medians of 40 paired launches, with a
+//   private session bus and the accessibility bus; Qt 6.4.2, a loaded 15-core machine, the
+//   benchmark on 4 of its cores).
+// Measure again: bench/startup -n 40 THIS OTHER, OTHER built without the call, window_watch
+//   copied beside OTHER.
+// May go: once Qt makes its bridge without waiting on the bus.
 void makeAccessibilityBridge()
 {
     QAccessible::isActive(); // Qt's platform integration makes the bridge when first asked
@@ -211,7 +216,7 @@ void prepare()
     held.qtHandler = qInstallMessageHandler(holdMessage);
 }
 
-void setUpApplication(QApplication &application)
+void configureApplication(QApplication &application)
 {
     releaseMessages();
     // fontconfig reads its configuration and font list when Qt asks for the first font, the
@@ -237,7 +242,7 @@ void setUpApplication(QApplication &application)
     accessibility::install();
     makeAccessibilityBridge();
     fonts.join();
-    appearance::setUpApplication(application);
+    appearance::setApplicationLook(application);
     endOnTerm(application);
     endOnCloseWithoutRace(application);
 }

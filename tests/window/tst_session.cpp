@@ -9,9 +9,9 @@
 // Any other number plays another session; CONVERTIR_SESSION_ACTIONS=<n> plays a longer one;
 // CONVERTIR_SESSION_TRACE=1 prints every action as it is played (for a crash, which leaves
 // no trail of its own). The same seed plays the same session offscreen and under Xvfb.
-#include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -374,7 +374,7 @@ private:
 
     std::unique_ptr<Form1> form;
     std::unique_ptr<QWidget> otherWindow;
-    const convertir::Grids grids = convertir::builtGrids();
+    convertir::Grids grids; // built by initTestCase
 
     quint64 seed = defaultSeed;
     std::mt19937_64 random;
@@ -395,7 +395,7 @@ private:
 
 void TestSession::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    fixture::setUpApplication();
     QGuiApplication::styleHints()->setKeyboardInputInterval(searchPause);
     // Dragging selected text away ends only on a release the window system reports, which
     // events sent straight to a widget never are: the session's drags select and never start
@@ -407,6 +407,7 @@ void TestSession::initTestCase()
     standardHandler = qInstallMessageHandler(dropInputNoise);
     seed = environmentNumber("CONVERTIR_SESSION_SEED", defaultSeed);
     tracing = qEnvironmentVariableIsSet("CONVERTIR_SESSION_TRACE");
+    grids.build();
 }
 
 void TestSession::randomSession()
@@ -466,10 +467,7 @@ void TestSession::openWindow()
     const QRect screen = QApplication::primaryScreen()->geometry();
     otherWindow->setGeometry(screen.right() - 200, screen.bottom() - 120, 160, 80);
     otherWindow->show();
-    form->show();
-    form->activateWindow(); // no window manager hands the focus over on a bare X server
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
+    QVERIFY(fixture::show(*form));
 }
 
 // The model follows the user's picks, checks and leaving of Valor as Qt reports them.
@@ -1149,7 +1147,7 @@ QString TestSession::optionProblem(int highest, int &checked) const
                 return u"hidden option %1 is checked"_s.arg(index);
             continue;
         }
-        const QString caption = QString::fromUtf8(convertir::caption(model.category, index));
+        const QString caption = QString::fromStdString(grids.Textos[model.category][index]);
         if (option->text() != caption)
             return u"option %1 reads \"%2\", not \"%3\""_s.arg(index).arg(option->text(), caption);
         QStyleOptionButton button;
