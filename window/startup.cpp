@@ -153,7 +153,7 @@ void endOnTerm(QApplication &application)
 // abort in libwayland. So on Wayland a close of the window ends the event loop and leaves the
 // window as it is; finish() leaves it, with the connection, to the compositor, which takes
 // both down as the process ends, as for any window left open.
-// Buys: no failed close in 900 closed with a frame's "done" (Escape, close request, SIGTERM),
+// Buys: no failed close in 2,700 closed with a frame's "done" (Escape, close request, SIGTERM),
 //   where without it 4 in 2,600 Escape and close requests so closed aborted under
 //   QT_FATAL_WARNINGS=1 ("QMutex: destroying locked mutex"), more often on a loaded machine.
 // Check again: the wayland.close-at-frame tests, built against the Qt to check, with this
