@@ -6,6 +6,7 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLocale>
 #include <QWidget>
@@ -195,8 +196,11 @@ void announce(QWidget *status, const QString &text)
         status,
         [status, text] {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-            // Spoken once by Orca 48 with Qt 6.8.2.
-            QAccessibleAnnouncementEvent event(status, text);
+            // Spoken once by Orca 48 with Qt 6.8.2. Orca 48 drops an event that follows one of
+            // its type from the same program within 0.1 s, unless it comes from the focused
+            // object: made by the focus, no announcement is lost to quick arrowing.
+            QWidget *focused = QApplication::focusWidget();
+            QAccessibleAnnouncementEvent event(focused ? focused : status, text);
             QAccessible::updateAccessibility(&event);
 #else
             QObject *held = notice(status);

@@ -21,7 +21,8 @@ void keepOut(QWidget *widget);
 // status): what it shows is the outcome of the user's last action. Call it before announce().
 void markStatus(QWidget *widget);
 
-// Has screen readers speak text once, from the status line status, whatever has the focus.
+// Has screen readers speak text once, the outcome shown in the status line status, whatever
+// has the focus.
 // It is told after what the current event does to the focus and the controls' states, so a
 // reader says the control first and then the text.
 void announce(QWidget *status, const QString &text);
