@@ -4,9 +4,11 @@
 // others.
 #include "accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLocale>
 #include <QWidget>
@@ -80,10 +82,13 @@ private:
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Before Qt 6.8 a program cannot announce: Qt has no announcement event, and Orca 43 knows
 // none. What Orca 43 speaks from an object that has no focus is a notification shown; one
-// inside a status bar it speaks without its role ("notificación"). So the status line holds
-// a notification that is never drawn, whose name is the text, and that is "shown" to announce
-// it. Checked with Qt 6.4.2 and Orca 43.1; may go with Qt 6.4.
+// inside a status bar it speaks without its role ("notificación"). So each announcement is a
+// notification in the status line, never drawn, named by its text, and "shown". Orca reads
+// the name when it gets to the event, so a notification keeps its text, and the last few are
+// kept for a reader that lags behind quick keys. Checked with Qt 6.4.2 and Orca 43.1; may go
+// with Qt 6.4.
 constexpr char noticeText[] = "convertirNoticeText";
+constexpr qsizetype keptNotices = 8;
 
 class Notice : public QAccessibleObject
 {
@@ -113,11 +118,49 @@ public:
     }
 };
 
-QObject *notice(QWidget *status)
+QObjectList notices(const QWidget *status)
 {
-    return status->findChild<QObject *>(QString::fromLatin1(noticeText),
-                                        Qt::FindDirectChildrenOnly);
+    QObjectList list;
+    for (QObject *child : status->children()) {
+        if (child->objectName() == QLatin1StringView(noticeText))
+            list << child;
+    }
+    return list;
 }
+#endif
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4's combo box has no selection interface, so Orca 43 says nothing while the arrows or
+// letters change the pick of a closed list (checked with Qt 6.4.2; Qt 6.8.2 and Orca 48 speak
+// it). The pick is announced instead once the key is handled, unless the key opened the list,
+// whose entries Orca reads itself. May go with Qt 6.4.
+class ClosedListPicks : public QObject
+{
+public:
+    ClosedListPicks(QComboBox *list, QWidget *status) : QObject(list), list(list), status(status)
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && !list->view()->isVisible()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, before = list->currentIndex()] {
+                    if (list->currentIndex() != before && !list->view()->isVisible())
+                        announce(status, list->currentText());
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox *list;
+    QWidget *status;
+};
 #endif
 
 // The window's status line; it holds the notice where there is one.
@@ -129,18 +172,20 @@ public:
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     int childCount() const override
     {
-        return notice(widget()) ? 1 : 0;
+        return int(notices(widget()).size());
     }
 
     QAccessibleInterface *child(int index) const override
     {
-        QObject *held = notice(widget());
-        return index == 0 && held ? QAccessible::queryAccessibleInterface(held) : nullptr;
+        const QObjectList held = notices(widget());
+        return index >= 0 && index < held.size()
+                   ? QAccessible::queryAccessibleInterface(held[index])
+                   : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child != nullptr && child->object() == notice(widget()) ? 0 : -1;
+        return child == nullptr ? -1 : int(notices(widget()).indexOf(child->object()));
     }
 #endif
 };
@@ -185,8 +230,15 @@ void keepOut(QWidget *widget)
 void markStatus(QWidget *widget)
 {
     widget->setProperty(status, true);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    (new QObject(widget))->setObjectName(QString::fromLatin1(noticeText));
+}
+
+void speakClosedListPicks(QComboBox *list, QWidget *status)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    new ClosedListPicks(list, status);
+#else
+    Q_UNUSED(list);
+    Q_UNUSED(status);
 #endif
 }
 
@@ -203,11 +255,12 @@ void announce(QWidget *status, const QString &text)
             QAccessibleAnnouncementEvent event(focused ? focused : status, text);
             QAccessible::updateAccessibility(&event);
 #else
-            QObject *held = notice(status);
-            if (held == nullptr)
-                return;
-            held->setProperty(noticeText, text);
-            QAccessibleEvent shown(held, QAccessible::ObjectShow);
+            if (const QObjectList held = notices(status); held.size() >= keptNotices)
+                delete held.front();
+            auto *notice = new QObject(status);
+            notice->setObjectName(QString::fromLatin1(noticeText));
+            notice->setProperty(noticeText, text);
+            QAccessibleEvent shown(notice, QAccessible::ObjectShow);
             QAccessible::updateAccessibility(&shown);
 #endif
         },

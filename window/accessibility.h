@@ -3,6 +3,7 @@
 // screen, the result as the window's status, and each new result spoken.
 #pragma once
 
+class QComboBox;
 class QString;
 class QWidget;
 
@@ -20,6 +21,10 @@ void keepOut(QWidget *widget);
 // Shows widget to assistive technology as the window's status line (what ARIA calls a
 // status): what it shows is the outcome of the user's last action. Call it before announce().
 void markStatus(QWidget *widget);
+
+// Has screen readers say what list is set to when a key changes it while it is closed, from
+// the status line status, where Qt does not tell them.
+void speakClosedListPicks(QComboBox *list, QWidget *status);
 
 // Has screen readers speak text once, the outcome shown in the status line status, whatever
 // has the focus.

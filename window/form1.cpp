@@ -115,6 +115,7 @@ void Form1::describeForAssistiveTechnology()
     Label1->setBuddy(Valor);
     // R's name is the result in words (showResult); its caption describes it.
     accessibility::markStatus(R);
+    accessibility::speakClosedListPicks(CUni, R);
     R->setAccessibleDescription(Label2->text());
     Image1->setAccessibleName(u"Avión sobre el horizonte"_s);
     Image1->setAccessibleDescription(u"Ilustración decorativa"_s);
