@@ -247,6 +247,10 @@ void announce(QWidget *status, const QString &text)
     QMetaObject::invokeMethod(
         status,
         [status, text] {
+            // A click on the status line that ends an edit: a reader says its name, the text,
+            // as the focus comes to it.
+            if (QApplication::focusWidget() == status)
+                return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
             // Spoken once by Orca 48 with Qt 6.8.2. Orca 48 drops an event that follows one of
             // its type from the same program within 0.1 s, unless it comes from the focused
