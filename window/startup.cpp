@@ -4,6 +4,7 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "display.h"
 #include "form1.h"
 #include "pictures.h"
 
@@ -32,36 +33,6 @@ using namespace Qt::StringLiterals;
 namespace startup {
 namespace {
 
-// What opening a window needs from the environment, and what this one holds, in a few words.
-QString displayFound()
-{
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    struct System
-    {
-        QString platform, name;
-        const char *variable;
-    };
-    QStringList names, found;
-    bool anySet = false;
-    for (const System &system : {System{u"xcb"_s, u"X11"_s, "DISPLAY"},
-                                 System{u"wayland"_s, u"Wayland"_s, "WAYLAND_DISPLAY"}}) {
-        if (!platform.isEmpty() && !platform.contains(system.platform))
-            continue;
-        names << system.name;
-        const QString value = qEnvironmentVariable(system.variable);
-        anySet = anySet || !value.isEmpty();
-        const QString variable = QString::fromLatin1(system.variable);
-        found << (value.isEmpty() ? variable + u" unset"_s : variable + u'=' + value);
-    }
-    if (names.isEmpty())
-        return u"QT_QPA_PLATFORM=%1 names no window system that starts here"_s.arg(platform);
-    if (!anySet && found.size() > 1)
-        return u"no %1 display (DISPLAY and WAYLAND_DISPLAY are unset)"_s.arg(
-            names.join(u" or "_s));
-    return u"no %1 display %2(%3)"_s.arg(names.join(u" or "_s), anySet ? u"answered "_s : QString(),
-                                         found.join(u", "_s));
-}
-
 // Qt's messages while the application is made, held back: when no window can be opened, Qt
 // ends the program with a fatal error (an abort, a core file) whose text speaks of reinstalling.
 // This says instead what is missing, in one line, and ends with status 1.
@@ -76,15 +47,29 @@ struct
     bool holding = false;
 } held;
 
+QList<display::Message> displayMessages()
+{
+    QList<display::Message> messages;
+    for (const auto &[type, category, text] : std::as_const(held.messages))
+        messages.append({type, QString::fromLatin1(category), text});
+    return messages;
+}
+
+// Says, in one line, what Qt's messages name as missing, and ends the program with status 1.
+[[noreturn]] void cannotOpenWindow()
+{
+    const QString line =
+        u"convertir: cannot open a window: %1\n"_s.arg(display::whatIsMissing(displayMessages()));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    _exit(EXIT_FAILURE);
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        const QString line = u"convertir: cannot open a window: %1\n"_s.arg(displayFound());
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        _exit(EXIT_FAILURE);
-    }
     const QMutexLocker lock(&held.mutex);
     held.messages.append({type, context.category, text});
+    if (type == QtFatalMsg)
+        cannotOpenWindow();
 }
 
 void releaseMessages()
@@ -93,9 +78,18 @@ void releaseMessages()
     if (!std::exchange(held.holding, false))
         return;
     qInstallMessageHandler(held.qtHandler);
-    for (const auto &[type, category, text] : std::as_const(held.messages))
-        qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    QList<qsizetype> reports;
+    const QString missing =
+        display::whatWasMissing(displayMessages(), QGuiApplication::platformName(), &reports);
+    for (qsizetype index = 0; index < held.messages.size(); ++index) {
+        const auto &[type, category, text] = held.messages[index];
+        if (!reports.contains(index))
+            qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    }
     held.messages.clear();
+    // In the place of Qt's reports of the platforms it could not start, which name no package.
+    if (!missing.isEmpty())
+        std::fputs(u"convertir: %1\n"_s.arg(missing).toLocal8Bit().constData(), stderr);
 }
 
 // Linux queues a new thread on the processor of the thread that made it, and while that one

@@ -47,7 +47,11 @@ QRect pixelsOf(Twips t)
 QString expectedResult(const QString &entry, int category, int direction,
                        int digits = convertir::fullPrecision)
 {
-    static const convertir::Grids grids = convertir::builtGrids();
+    static const convertir::Grids grids = [] {
+        convertir::Grids built;
+        built.build();
+        return built;
+    }();
     const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,
                                            grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
