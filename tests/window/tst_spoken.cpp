@@ -21,15 +21,17 @@ private slots:
 
 void TestSpoken::everyDirectionAndUnit()
 {
+    convertir::Grids grids;
+    grids.build();
     int directions = 0;
     for (int category = 0; category < convertir::categoryCount; ++category) {
         for (int direction = 0; direction < convertir::directionCount; ++direction) {
             if (!convertir::listed(category, direction))
                 continue;
             ++directions;
-            const std::string_view caption = convertir::caption(category, direction);
+            const std::string &caption = grids.Textos[category][direction];
             const QString name = spoken::direction(caption);
-            const QString words = spoken::unit(convertir::suffix(category, direction));
+            const QString words = spoken::unit(grids.Sufijos[category][direction]);
             const QByteArray where = QByteArray(caption.data(), qsizetype(caption.size()));
             // Punctuation a voice would read out, or an abbreviation it would spell.
             for (const QString &said : {name, words}) {
