@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "fonts.h"
 #include "placement.h"
+#include "spoken.h"
 #include "widget_look.h"
 
 #include <QApplication>
@@ -135,7 +136,9 @@ void Form1::describeForAssistiveTechnology()
 {
     accessibility::keepOut(CCU); // a screen reader would list it and its counts as a second list
     Label1->setBuddy(Valor);
-    // A fixed name would hide R's text from screen readers; they read the result as its name.
+    // R's name is the result in words (showResult); its caption describes it.
+    accessibility::markStatus(R);
+    accessibility::speakClosedListPicks(CUni, R);
     R->setAccessibleDescription(Label2->text());
     Image1->setAccessibleName(u"Avión sobre el horizonte"_s);
     Image1->setAccessibleDescription(u"Ilustración decorativa"_s);
@@ -270,7 +273,7 @@ void Form1::CUni_Click()
         CCU_Click();
     else
         CCU->setCurrentIndex(row); // raises CCU_Click
-    showResult({}, {});
+    showResult({}, {}, {});
 }
 
 void Form1::CCU_Click()
@@ -284,7 +287,9 @@ void Form1::CCU_Click()
         return;
     fitOptionFont();
     for (int index = 0; index <= highestDirection(); ++index) {
-        OPUni[index]->setText(QString::fromStdString(grids.Textos[category][index]));
+        const std::string &caption = grids.Textos[category][index];
+        OPUni[index]->setText(QString::fromStdString(caption));
+        OPUni[index]->setAccessibleName(spoken::direction(caption)); // "a" where it shows "->"
         OPUni[index]->setVisible(true);
     }
     makeTabStop(0);
@@ -352,7 +357,7 @@ void Form1::convertValue(int direction)
 
     const std::optional<std::string> full = convert(convertir::fullPrecision);
     if (!full) {
-        showResult({}, {});
+        showResult({}, {}, {});
         return;
     }
     // A long result loses digits rather than being cut off; the tooltip keeps all of them.
@@ -362,13 +367,19 @@ void Form1::convertValue(int direction)
     for (int digits = convertir::fullPrecision - 1;
          digits >= fewestDigits && R->fontMetrics().horizontalAdvance(text) > room; --digits)
         text = QString::fromStdString(convert(digits).value_or(std::string{}));
-    showResult(text, fullText);
+    showResult(text, fullText, spoken::result(*full, grids.Sufijos[category][direction]));
 }
 
-void Form1::showResult(const QString &text, const QString &fullText)
+void Form1::showResult(const QString &text, const QString &fullText, const QString &said)
 {
+    const bool isNew = fullText != (R->toolTip().isEmpty() ? R->text() : R->toolTip());
     R->setText(text);
     R->setToolTip(text == fullText ? QString() : fullText);
+    // R takes no focus, so a screen reader would not say a result unless told: each new one is
+    // spoken once, and R's name is the same words for a reader's review.
+    R->setAccessibleName(said);
+    if (isNew && !said.isEmpty())
+        accessibility::announce(R, said);
 }
 
 int Form1::highestDirection() const

@@ -91,7 +91,8 @@ private:
     void R_ContextMenu(const QPoint &at);
 
     void convertValue(int direction);
-    void showResult(const QString &text, const QString &fullText);
+    // text as shown, fullText with every digit, said as a screen reader speaks it.
+    void showResult(const QString &text, const QString &fullText, const QString &said);
     int highestDirection() const;
     void uncheck(QRadioButton *option);
     void makeTabStop(int index);
