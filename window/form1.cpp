@@ -1,5 +1,5 @@
 // The converter window: its controls, its start-up, and its event handlers. Where each control
-// sits is in layout.cpp, how each looks in look.cpp.
+// sits is in layout.cpp, how each looks in look.cpp, the menus it adds to Qt's in menus.cpp.
 #include "form1.h"
 
 #include "accessibility.h"
@@ -9,16 +9,12 @@
 #include "widget_look.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
@@ -44,28 +40,6 @@ int keyAscii(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
-// The value box, made while the application font is the box's own, the one setControlsLook
-// (look.cpp) gives it. A line edit lays out its first, empty text in the font it is made in,
-// and Qt sets up every face it lays text out in (fontconfig matches each, about 2 million
-// instructions, on the thread that draws). Made in the dialog font, the box would have that
-// face set up at start for nothing: the options, which show it, are fitted and drawn only once
-// a category is picked.
-// Buys: 3 faces set up at start instead of 4, 2.3 million instructions fewer on the main
-//   thread (bench/startup -i); too little to tell apart in time (0.99 of the first frame's,
-//   40 paired launches). May go: once Qt sets up a face only for text it measures or draws.
-QLineEdit *makeValueBox(QWidget *parent)
-{
-    // Made with no parent, as its parent's font is the dialog font too.
-    const QFont applicationFont = QApplication::font();
-    const QFont boxFont = appearance::sansSerif(12, appearance::Weight::Bold);
-    QApplication::setFont(boxFont);
-    auto *box = new QLineEdit;
-    box->setFont(boxFont); // its own, so that the application's, restored, does not reach it
-    QApplication::setFont(applicationFont);
-    box->setParent(parent);
-    return box;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -85,7 +59,7 @@ void Form1::createControls()
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Convertir"_s);
 
-    Valor = makeValueBox(this);
+    Valor = appearance::lineEditIn(appearance::sansSerif(12, appearance::Weight::Bold), this);
     Valor->setMaxLength(valorMaxLength);
     Frame1 = new QGroupBox(this); // captioned once it has its font, as Qt measures it at once
     CCU = new QComboBox(Frame1);
@@ -327,25 +301,6 @@ void Form1::Valor_LostFocus()
     }
 }
 
-void Form1::R_ContextMenu(const QPoint &at)
-{
-    auto *menu = new QMenu(R);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The full result, also when R shows it with fewer digits; a part selected is copied as is.
-    const QString selected = R->selectedText();
-    const QString whole = R->toolTip().isEmpty() ? R->text() : R->toolTip();
-    const QString copied = selected.isEmpty() || selected == R->text() ? whole : selected;
-    QAction *copy = menu->addAction(u"&Copiar"_s, this,
-                                    [copied] { QGuiApplication::clipboard()->setText(copied); });
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!copied.isEmpty());
-    QAction *selectAll = menu->addAction(u"Seleccionar &todo"_s, this,
-                                         [this] { R->setSelection(0, int(R->text().size())); });
-    selectAll->setShortcut(QKeySequence::SelectAll);
-    selectAll->setEnabled(!R->text().isEmpty());
-    menu->popup(R->mapToGlobal(at));
-}
-
 void Form1::convertValue(int direction)
 {
     const std::string entry = Valor->text().toStdString();
@@ -394,17 +349,6 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
-}
-
-void Form1::openFocusedMenu()
-{
-    // As Qt answers the Menu key: the focused control's menu, at its text cursor or middle.
-    QWidget *focused = focusWidget();
-    if (!focused)
-        return;
-    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
-    QCoreApplication::sendEvent(focused, &request);
 }
 
 void Form1::makeTabStop(int index)

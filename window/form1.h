@@ -17,7 +17,8 @@
 //   Control_Event  a handler: CUni_Click, OPUni_Click, Valor_LostFocus, OPUni_KeyDown...
 //   KeyAscii       a key press's character code (27 for Escape); Index an option's number
 // Where things are: the boxes and the stacking in layout.cpp, the window's place on its screen
-// in placement.cpp, the controls' colours and fonts in look.cpp, the handlers in form1.cpp.
+// in placement.cpp, the controls' colours and fonts in look.cpp, R's menu in menus.cpp, the
+// other handlers in form1.cpp.
 #pragma once
 
 #include "conversion.h"
