@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace appearance {
 
-void setUpApplication(QApplication &application)
+void setApplicationLook(QApplication &application)
 {
     // Fusion with a light palette of the program's own: the designed colours stay readable
     // under a dark desktop theme, and every desktop draws the same controls at the same sizes.

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "fonts.h"
-#include "painting.h"
 #include "palette.h"
+#include "widget_look.h"
 
 class QApplication;
 
@@ -12,6 +12,6 @@ namespace appearance {
 
 // The style, font, palette and Qt's texts of the whole application, set before any control
 // exists.
-void setUpApplication(QApplication &application);
+void setApplicationLook(QApplication &application);
 
 } // namespace appearance

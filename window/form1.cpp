@@ -1,11 +1,10 @@
-// The converter window: its controls as designed, its start-up, and its event handlers.
+// The converter window: its controls, its start-up, and its event handlers. Where each control
+// sits is in layout.cpp, how each looks in look.cpp.
 #include "form1.h"
 
 #include "accessibility.h"
-#include "fonts.h"
-#include "painting.h"
-#include "palette.h"
-#include "pictures.h"
+#include "placement.h"
+#include "widget_look.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,72 +18,17 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
-#include <algorithm> // std::clamp
+#include <algorithm> // std::clamp, std::find
 #include <cmath>     // std::lround
 #include <string_view>
-#include <utility> // std::exchange
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int escapeKey = 27;
-
-// Geometry is designed in twips; the window's client area is 7605 by 3720 of them.
-constexpr int clientWidth = 7605;
-constexpr int clientHeight = 3720;
-constexpr int windowTop = 500;
-
-struct Twips
-{
-    int left, top, width, height;
-};
-
-constexpr Twips valorBox{0, 240, 3615, 420};
-constexpr Twips frameBox{30, 660, 3585, 2265}; // the boxes below it are relative to it
-constexpr Twips ccuBox{2880, 270, 330, 420};
-constexpr Twips cuniBox{30, 270, 3495, 420};
-constexpr Twips label3Box{3735, 3420, 3060, 195};
-constexpr Twips imageBox{3660, 210, 3870, 3165};
-constexpr Twips label2Box{30, 2970, 3045, 255};
-constexpr Twips label1Box{30, 0, 2265, 255};
-constexpr Twips resultBox{0, 3210, 3615, 420};
-
-constexpr Twips optionBox(int index)
-{
-    return {30, 750 + 240 * index, 3495, index == 0 ? 270 : 240};
-}
-
-// The one place twips become pixels. A twip is 1/1440 inch as a point is 1/72, both at the
-// logical resolution the fonts are drawn at: 15 twips to a pixel at 96 dpi. With larger text
-// and Qt's scaling off (Xft.dpi or QT_FONT_DPI above 96, or what a rounded scale leaves over)
-// the boxes grow with the texts, as do the style's indicators and frames, which Qt sizes by
-// that resolution too. Fonts sized in pixels would keep the layout and shrink the text the
-// user asked to be large, and leave those indicators too big for their rows.
-int pixels(double twips, int dpi)
-{
-    return qRound(twips * dpi / 1440.0);
-}
-
-QRect pixels(const Twips &box, int dpi)
-{
-    return {pixels(box.left, dpi), pixels(box.top, dpi), pixels(box.width, dpi),
-            pixels(box.height, dpi)};
-}
-
-// The least move that brings `window` wholly inside `area`; a window larger than the area
-// has its top-left corner at the area's, where the value box, the list and the result are.
-QPoint inside(const QRect &window, const QRect &area)
-{
-    const auto along = [](int start, int length, int areaStart, int areaLength) {
-        if (length >= areaLength)
-            return areaStart;
-        return std::clamp(start, areaStart, areaStart + areaLength - length);
-    };
-    return {along(window.x(), window.width(), area.x(), area.width()),
-            along(window.y(), window.height(), area.y(), area.height())};
-}
 
 QString fromUtf8(std::string_view text)
 {
@@ -104,18 +48,12 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     createControls();
     placeControls(); // before the look: texts are fitted to the room of the boxes placed here
-    paintControls();
+    setControlsLook();
     orderFocus();
     describeForAssistiveTechnology();
     Form_Load();     // after placing: the window is centred by its size
     connectEvents(); // after Form_Load: filling the lists there must run no handler
     showPictures();  // after Form_Load: on X11 its native window knows its screen's ratio
-}
-
-QSize Form1::imageSize()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return pixels(imageBox, screen ? qRound(screen->logicalDotsPerInchY()) : 96).size();
 }
 
 void Form1::createControls()
@@ -157,83 +95,6 @@ void Form1::createControls()
     Label2->setObjectName(u"Label2"_s);
     Label1->setObjectName(u"Label1"_s);
     R->setObjectName(u"R"_s);
-}
-
-void Form1::placeControls()
-{
-    // Fixed positions: resizing the window leaves every control where it is.
-    const int dpi = logicalDpiY();
-    resize(pixels(clientWidth, dpi), pixels(clientHeight, dpi));
-    Valor->setGeometry(pixels(valorBox, dpi));
-    Frame1->setGeometry(pixels(frameBox, dpi));
-    CCU->setGeometry(pixels(ccuBox, dpi));
-    for (int index = 0; index < convertir::directionCount; ++index)
-        OPUni[index]->setGeometry(pixels(optionBox(index), dpi));
-    CUni->setGeometry(pixels(cuniBox, dpi));
-    Label3->setGeometry(pixels(label3Box, dpi));
-    Image1->setGeometry(pixels(imageBox, dpi));
-    Label2->setGeometry(pixels(label2Box, dpi));
-    Label1->setGeometry(pixels(label1Box, dpi));
-    R->setGeometry(pixels(resultBox, dpi));
-    // Neighbours overlap slightly: a label lies beneath the box it touches, whose border and
-    // focus line show whole; the options' order follows.
-    Label1->stackUnder(Valor);
-    Label2->stackUnder(R);
-    stackOptions(nullptr);
-}
-
-void Form1::paintControls()
-{
-    using namespace appearance;
-    // Each text in a fixed box keeps its designed size unless the installed fonts are wider.
-    QStringList categoryTexts;
-    for (const convertir::Category &category : convertir::categories())
-        categoryTexts << fromUtf8(category.text);
-    paint(this, {.back = lightYellow});
-    paint(Valor, {.fore = navy, .font = sansSerif(12, Weight::Bold)});
-    Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QString frameCaption = u"Unidad de"_s;
-    paint(Frame1, {.back = lightYellow,
-                   .fore = blue,
-                   .font = sansSerif(12, Weight::Bold),
-                   .texts = {frameCaption}});
-    Frame1->setTitle(frameCaption);
-    paint(CCU, {.font = sansSerif(12, Weight::Bold)});
-    for (QRadioButton *option : OPUni) // fitted to their captions when first shown
-        paint(option, {.back = lightYellow, .fore = blue, .font = dialogFont()});
-    paint(CUni, {.fore = navy, .font = sansSerif(12, Weight::Bold), .texts = categoryTexts});
-    for (QLabel *label : {Label3, Label2, Label1}) {
-        const bool credit = label == Label3;
-        paint(label,
-              {.back = lightYellow,
-               .fore = credit ? red : blue,
-               .font = credit ? sansSerif(8.25, Weight::Italic) : sansSerif(9.75, Weight::Bold),
-               .texts = {label->text()}});
-    }
-    paint(R, {.back = resultBack, .fore = darkOrange, .font = sansSerif(12, Weight::Bold)});
-    R->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    R->setIndent(resultIndent);
-}
-
-void Form1::showPictures()
-{
-    shownRatio = devicePixelRatio();
-    const pictures::Pictures &pictures = pictures::forScreen(Image1->size(), shownRatio);
-    setWindowIcon(pictures.icon);
-    Image1->setPixmap(pictures.banner);
-}
-
-void Form1::followScreen()
-{
-    // The banner's picture and the fitted fonts are made for one ratio of device pixels to
-    // pixels; a window moved to another screen, or whose screen changed its ratio, needs its own.
-    if (shownRatio == 0 || devicePixelRatio() == shownRatio) // 0: the constructor shows them
-        return;
-    paintControls();
-    optionFontFitted = false;
-    if (CCU->currentIndex() >= 0) // the options show, in the font fitted to the old ratio
-        fitOptionFont();
-    showPictures();
 }
 
 void Form1::orderFocus()
@@ -278,14 +139,14 @@ void Form1::connectEvents()
 
 bool Form1::event(QEvent *event)
 {
-    // Qt tells a widget it is on another screen only by this internal event (so on 6.4 and
-    // 6.8.2, checked); from 6.6 a ratio change on the same screen has an event of its own.
-    if (event->type() == QEvent::ScreenChangeInternal
+    // The native window's screen is followed once it exists; from Qt 6.6 a ratio change on the
+    // same screen has an event of its own.
+    if (QWindow *window = windowHandle(); window && event->type() == QEvent::WinIdChange)
+        connect(window, &QWindow::screenChanged, this, &Form1::followScreen, Qt::UniqueConnection);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        || event->type() == QEvent::DevicePixelRatioChange
-#endif
-    )
+    if (event->type() == QEvent::DevicePixelRatioChange)
         followScreen();
+#endif
     return QWidget::event(event);
 }
 
@@ -340,14 +201,7 @@ void Form1::Form_Load()
     // every other. X11, XWayland included, takes the designed place.
     if (!QGuiApplication::platformName().startsWith("wayland"_L1)) {
         create(); // a native window tells its frame, where the platform knows it before mapping
-        // Centred 500 twips below the top of the screen, as designed, wherever that keeps it
-        // on the screen's free area; else moved the least that does, so that no control a
-        // user needs is off the screen.
-        const QRect screen = this->screen()->geometry();
-        const QRect frame = frameGeometry();
-        const QPoint designed(screen.x() + qRound((screen.width() - frame.width()) / 2.0),
-                              screen.y() + pixels(windowTop, logicalDpiY()));
-        move(inside(QRect(designed, frame.size()), this->screen()->availableGeometry()));
+        move(placement::windowPlace(*screen(), frameGeometry().size(), logicalDpiY()));
     }
 
     // Filling would select the first row of each list; nothing is picked until the user does.
@@ -359,7 +213,7 @@ void Form1::Form_Load()
     }
     CUni->setCurrentIndex(-1);
     CCU->setCurrentIndex(-1);
-    appearance::paintEntries(CUni);
+    appearance::colourEntries(CUni);
 
     grids.build();
 }
@@ -506,38 +360,6 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
-}
-
-void Form1::fitOptionFont()
-{
-    // Once, on the first pick: the options stay hidden until then, and measuring all 24
-    // captions is the costliest part of the look, which the first frame need not wait for.
-    if (std::exchange(optionFontFitted, true))
-        return;
-    QStringList captions;
-    for (int category = 0; category < convertir::categoryCount; ++category) {
-        for (int direction = 0; direction < convertir::directionCount; ++direction) {
-            if (convertir::listed(category, direction))
-                captions << QString::fromStdString(grids.Textos[category][direction]);
-        }
-    }
-    // One font for the six options, fitted to the room of the lower, shorter rows: every
-    // caption shows whole in every row, and the rows look alike.
-    const QFont font = appearance::fitting(OPUni[1]->font(), captions, OPUni[1]);
-    for (QRadioButton *option : OPUni)
-        option->setFont(font);
-}
-
-void Form1::stackOptions(QRadioButton *focused)
-{
-    // Each option above the one before, so its circle shows whole, and the focused one above
-    // the one after it too, so its focus line does. Screen readers list them in this order, so
-    // nothing else moves.
-    for (int index = convertir::directionCount - 2; index >= 0; --index)
-        OPUni[index]->stackUnder(OPUni[index + 1]);
-    const auto option = std::find(OPUni.begin(), OPUni.end(), focused);
-    if (option != OPUni.end() && option + 1 != OPUni.end())
-        option[1]->stackUnder(*option);
 }
 
 void Form1::openFocusedMenu()

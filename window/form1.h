@@ -2,6 +2,22 @@
 // result, and a banner. Picking a category copies its row into the hidden list CCU, whose
 // selection change rebuilds the options from Textos; checking an option, or leaving the
 // value box while one is checked, converts through the core's rule into R.
+//
+// The design's names, kept from it so that each handler reads as designed:
+//   Form1          the window; Form_Load fills its lists and places it on the screen
+//   Valor          the value box ("Valor a Convertir")
+//   Frame1         the frame captioned "Unidad de" around the list and the options
+//   CUni           the category list the user picks from
+//   CCU            a hidden list parallel to CUni: each row holds, as text, its category's
+//                  highest direction index, which says how many options show
+//   OPUni          the six direction options; OPUni[Index] is direction Index of the category
+//   R              the result label; Label2 is its caption, Label1 Valor's, Label3 the credit
+//   Image1         the banner
+//   Textos, Factores, Sufijos   the catalogue's captions, factors and unit suffixes, 8 by 6
+//   Control_Event  a handler: CUni_Click, OPUni_Click, Valor_LostFocus, OPUni_KeyDown...
+//   KeyAscii       a key press's character code (27 for Escape); Index an option's number
+// Where things are: the boxes and the stacking in layout.cpp, the window's place on its screen
+// in placement.cpp, the controls' colours and fonts in look.cpp, the handlers in form1.cpp.
 #pragma once
 
 #include "conversion.h"
@@ -55,7 +71,7 @@ protected:
 private:
     void createControls();
     void placeControls();
-    void paintControls();
+    void setControlsLook();
     void orderFocus();
     void describeForAssistiveTechnology();
     void connectEvents();

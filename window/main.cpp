@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     startup::prepare(); // while Qt starts
     QApplication application(argc, argv);
-    startup::setUpApplication(application);
+    startup::configureApplication(application);
     Form1 form;
     form.show();
     return startup::finish(QApplication::exec());

@@ -125,7 +125,7 @@ void prepare()
     held.qtHandler = qInstallMessageHandler(holdMessage);
 }
 
-void setUpApplication(QApplication &application)
+void configureApplication(QApplication &application)
 {
     releaseMessages();
     // fontconfig reads its configuration and font list when Qt asks for the first font, the
@@ -150,7 +150,7 @@ void setUpApplication(QApplication &application)
     pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
     accessibility::install();
     fonts.join();
-    appearance::setUpApplication(application);
+    appearance::setApplicationLook(application);
 }
 
 int finish(int status)

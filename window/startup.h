@@ -11,7 +11,7 @@ namespace startup {
 void prepare();
 // Once the application exists: its names, its look and Qt's texts in Spanish, what assistive
 // technology is shown, and the window's pictures, read while fontconfig starts on another core.
-void setUpApplication(QApplication &application);
+void configureApplication(QApplication &application);
 // What main returns once the event loop has ended with `status`.
 int finish(int status);
 

@@ -1,6 +1,6 @@
 // Renders the window, with a conversion shown, to the PNG file named on the command line.
-#include "appearance.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,10 +15,9 @@ int main(int argc, char *argv[])
         qCritical("usage: render_window OUTPUT.png");
         return 2;
     }
-    appearance::setUpApplication(application);
+    fixture::setUpApplication();
     Form1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!fixture::show(form, fixture::Until::exposed))
         return 1;
 
     QTest::keyClicks(form.Valor, QStringLiteral("1013,25"));

@@ -1,8 +1,8 @@
 // The banner as the screen shows it: the window's picture box grabbed at the scale the test
 // runs at (QT_SCALE_FACTOR 1, 1.5 or 2) and sampled for the sun's shape and for sharpness.
-#include "appearance.h"
 #include "form1.h"
 #include "pictures.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -103,10 +103,9 @@ private:
 
 void TestBanner::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    form = std::make_unique<Form1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    fixture::setUpApplication();
+    form = fixture::open(fixture::Until::exposed);
+    QVERIFY(form);
     qInfo("device pixel ratio %g", form->devicePixelRatio());
 }
 

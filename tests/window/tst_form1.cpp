@@ -4,6 +4,7 @@
 #include "conversion.h"
 #include "form1.h"
 #include "startup.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -142,7 +143,7 @@ private:
 
 void TestForm1::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    fixture::setUpApplication();
     accessibility::install();
 }
 
@@ -160,11 +161,8 @@ void TestForm1::init()
     if (QGuiApplication::platformName() == "wayland"_L1 && movePointer.contains(test))
         QSKIP("the pointer cannot be moved on Wayland");
 
-    form = std::make_unique<Form1>();
-    form->show();
-    form->activateWindow(); // no window manager hands the focus over on a bare X server
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
+    form = fixture::open();
+    QVERIFY(form);
 }
 
 void TestForm1::cleanup()

@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -271,14 +272,12 @@ void TestLook::initTestCase()
     qInfo("fonts drawn at %.1f dpi", dpi);
     if (qEnvironmentVariableIsSet("CONVERTIR_LOOK_DPI"))
         QCOMPARE(dpi, qEnvironmentVariable("CONVERTIR_LOOK_DPI").toDouble());
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    fixture::setUpApplication();
     qInfo("platform %s, theme %s, scale %s, fonts %s", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_QPA_PLATFORMTHEME").constData(), qgetenv("QT_SCALE_FACTOR").constData(),
           qgetenv("FONTCONFIG_FILE").constData());
-    form = std::make_unique<Form1>();
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form = fixture::open();
+    QVERIFY(form);
 
     // A conversion shown, as a user leaves it: a value, "Presión" picked, its first option.
     QTest::keyClicks(form->Valor, u"1013,25"_s);

@@ -4,6 +4,7 @@
 #include "appearance.h"
 #include "form1.h"
 #include "startup.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,16 +78,13 @@ private:
 
 void TestScreen::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    fixture::setUpApplication();
     qInfo("platform %s, scale %s, fonts at %.1f dpi", qPrintable(QGuiApplication::platformName()),
           qgetenv("QT_SCALE_FACTOR").constData(),
           QGuiApplication::primaryScreen()->logicalDotsPerInchY());
     // One window for every test: see main below for why it is never closed on Wayland.
-    form = std::make_unique<Form1>();
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
+    form = fixture::open();
+    QVERIFY(form);
     // Six options, picked from the keyboard: Tab to the list, down to "Velocidad Horizontal".
     focusByKeys(form->CUni);
     for (int row = 0; row <= 3; ++row)

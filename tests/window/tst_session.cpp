@@ -9,9 +9,9 @@
 // Any other number plays another session; CONVERTIR_SESSION_ACTIONS=<n> plays a longer one;
 // CONVERTIR_SESSION_TRACE=1 prints every action as it is played (for a crash, which leaves
 // no trail of its own). The same seed plays the same session offscreen and under Xvfb.
-#include "appearance.h"
 #include "conversion.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -395,7 +395,7 @@ private:
 
 void TestSession::initTestCase()
 {
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    fixture::setUpApplication();
     QGuiApplication::styleHints()->setKeyboardInputInterval(searchPause);
     // Dragging selected text away ends only on a release the window system reports, which
     // events sent straight to a widget never are: the session's drags select and never start
@@ -466,10 +466,7 @@ void TestSession::openWindow()
     const QRect screen = QApplication::primaryScreen()->geometry();
     otherWindow->setGeometry(screen.right() - 200, screen.bottom() - 120, 160, 80);
     otherWindow->show();
-    form->show();
-    form->activateWindow(); // no window manager hands the focus over on a bare X server
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), form->Valor);
+    QVERIFY(fixture::show(*form));
 }
 
 // The model follows the user's picks, checks and leaving of Valor as Qt reports them.

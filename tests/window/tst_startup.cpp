@@ -2,6 +2,7 @@
 // ends with status 1; with one, Qt's own texts read the same in every menu from the first.
 #include "form1.h"
 #include "startup.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,10 +50,9 @@ private:
 
 void TestStartup::initTestCase()
 {
-    startup::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    form = std::make_unique<Form1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    startup::configureApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    form = fixture::open();
+    QVERIFY(form);
 }
 
 void TestStartup::noUsableDisplay_data()

@@ -24,9 +24,9 @@ struct Look
     QStringList texts = {};
 };
 
-void paint(QWidget *widget, const Look &look);
+void setLook(QWidget *widget, const Look &look);
 // The entries of `list`'s open list in its own text colour, as its box shows them; call it once
 // the list is filled.
-void paintEntries(QComboBox *list);
+void colourEntries(QComboBox *list);
 
 } // namespace appearance

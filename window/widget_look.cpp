@@ -1,5 +1,5 @@
 // A control's colours set in the roles its style draws them from, and its font fitted.
-#include "painting.h"
+#include "widget_look.h"
 
 #include "fonts.h"
 
@@ -11,7 +11,7 @@
 
 namespace appearance {
 
-void paint(QWidget *widget, const Look &look)
+void setLook(QWidget *widget, const Look &look)
 {
     QPalette palette = widget->palette();
     if (look.back) {
@@ -35,7 +35,7 @@ void paint(QWidget *widget, const Look &look)
                                              : fitting(*look.font, look.texts, widget));
 }
 
-void paintEntries(QComboBox *list)
+void colourEntries(QComboBox *list)
 {
     // Fusion draws the open list as a menu, in the menus' palette, whose text is black; an
     // entry's own colour comes first. The font is the list's already, and a selected entry

@@ -3,6 +3,7 @@
 // the window is on, and the fitted fonts stay fitted.
 #include "appearance.h"
 #include "form1.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestScreens : public QObject
+class TestScreenMove : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ private:
     std::unique_ptr<Form1> form;
 };
 
-void TestScreens::initTestCase()
+void TestScreenMove::initTestCase()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QVERIFY2(screens.size() == 2 && screens[0]->devicePixelRatio() == 1 &&
@@ -41,14 +42,13 @@ void TestScreens::initTestCase()
              "needs two screens of ratios 1 and 2 (QT_QPA_PLATFORM=offscreen:configfile=...)");
     // The dense screen is one of twice the dots per inch, which Qt scales for with its own
     // ratio: the way Qt 6.8's offscreen windows, too, take a screen's ratio.
-    appearance::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    form = std::make_unique<Form1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    fixture::setUpApplication();
+    form = fixture::open(fixture::Until::exposed);
+    QVERIFY(form);
     QCOMPARE(form->screen(), screens[0]);
 }
 
-bool TestScreens::moveTo(int index)
+bool TestScreenMove::moveTo(int index)
 {
     QScreen *screen = QGuiApplication::screens().at(index);
     form->move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -57,7 +57,7 @@ bool TestScreens::moveTo(int index)
     });
 }
 
-void TestScreens::bannerFollowsTheScreen_data()
+void TestScreenMove::bannerFollowsTheScreen_data()
 {
     QTest::addColumn<int>("screen");
     QTest::addRow("to the dense screen") << 1;
@@ -67,7 +67,7 @@ void TestScreens::bannerFollowsTheScreen_data()
 
 // The picture for the new ratio, in that screen's device pixels: one left from the old screen
 // would be stretched or shrunk by the label, soft or coarse.
-void TestScreens::bannerFollowsTheScreen()
+void TestScreenMove::bannerFollowsTheScreen()
 {
     QFETCH(int, screen);
     QVERIFY(moveTo(screen));
@@ -81,7 +81,7 @@ void TestScreens::bannerFollowsTheScreen()
 
 // Shown options keep the font fitted to their captions when the window changes screen: the
 // font is fitted again there, not reset to the one they start in.
-void TestScreens::optionsStayFitted()
+void TestScreenMove::optionsStayFitted()
 {
     QVERIFY(moveTo(0));
     form->CUni->setFocus();
@@ -99,5 +99,5 @@ void TestScreens::optionsStayFitted()
     }
 }
 
-QTEST_MAIN(TestScreens)
-#include "tst_screens.moc"
+QTEST_MAIN(TestScreenMove)
+#include "tst_screen_move.moc"
