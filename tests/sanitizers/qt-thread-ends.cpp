@@ -1,5 +1,5 @@
-// Built into every program of the sanitizer builds that links Qt (the program and the test
-// programs): LeakSanitizer's checks wait for the Qt threads that have finished to be gone.
+// Built into every program of the sanitizer builds (the program, the test programs and their
+// helpers): LeakSanitizer's checks wait for the Qt threads that have finished to be gone.
 //
 // Qt 6.4 lets QThread::wait() return, and the QThread be deleted, before the thread's own
 // reference to its QThreadData (152 bytes, made in QThreadPrivate's constructor) is dropped:
