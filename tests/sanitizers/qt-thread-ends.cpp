@@ -1,14 +1,15 @@
 // Built into every program of the sanitizer builds (the program, the test programs and their
 // helpers): LeakSanitizer's checks wait for the Qt threads that have finished to be gone.
 //
-// Qt 6.4 lets QThread::wait() return, and the QThread be deleted, before the thread's own
-// reference to its QThreadData (152 bytes, made in QThreadPrivate's constructor) is dropped:
-// the thread drops it afterwards, in its thread-specific data's destructor. A check made in
-// between finds the block held only by that thread's thread-local storage, which the asan
-// preset does not scan (use_tls=0, see lsan.supp), and reports it as a direct leak allocated
-// from libQt6Core.so.6+0x1f3481. The threads so ended just before the check are the global
-// thread pool's, which QImage::scaled uses and QApplication's destructor ends, and Qt Test's
-// watchdog, which QTest::qExec ends: on a loaded machine 1 run of the suite in 16 failed so.
+// Qt 6.4.2 (checked there) lets QThread::wait() return, and the QThread be deleted, before the
+// thread's own reference to its QThreadData (152 bytes, made in QThreadPrivate's constructor)
+// is dropped: the thread drops it afterwards, in its thread-specific data's destructor. A
+// check made in between finds the block held only by that thread's thread-local storage,
+// which the asan preset does not scan (use_tls=0, see lsan.supp), and reports it as a direct
+// leak allocated from libQt6Core.so.6+0x1f3481. The threads so ended just before the check
+// are the global thread pool's, which QImage::scaled uses and QApplication's destructor ends,
+// and Qt Test's watchdog, which QTest::qExec ends: on a loaded machine 1 run of the suite in 16
+// failed so.
 // Buys: checks that report only what is left at the end. The sanitizers.late-thread-end test
 //   holds every thread's end back 300 ms: without this file it reports the 152 bytes each time.
 // Check again: ctest --preset asan -R sanitizers, with this file left out of the build.
