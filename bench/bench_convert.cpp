@@ -88,11 +88,12 @@ struct Catalogue : Grids
 {
     std::vector<Cell> cells;
 
-    Catalogue() : Grids(builtGrids())
+    Catalogue()
     {
+        build();
         for (int c = 0; c < categoryCount; ++c)
             for (int d = 0; d < directionCount; ++d)
-                if (!Textos[c][d].empty())
+                if (listed(c, d))
                     // Temperatures convert by formula, not factor; the floor still multiplies.
                     cells.push_back({c, d, Factores[c][d] != 0.0 ? Factores[c][d] : 1.8});
     }

@@ -1,10 +1,24 @@
-// The catalogue: eight categories and their 24 conversion directions.
+// The catalogue: eight categories and their conversion directions, one row a direction.
 #include "conversion.h"
+
+#include <algorithm> // std::all_of, std::clamp, std::none_of
 
 namespace convertir {
 namespace {
 
-struct Cell
+// The category list's texts, in its order; a row's category is an index into it.
+constexpr auto names = std::to_array<std::string_view>({
+    "Presión",
+    "Altura",
+    "Velocidad Vertical",
+    "Velocidad Horizontal",
+    "Distancia",
+    "Capacidad",
+    "Peso",
+    "Temperatura",
+});
+
+struct Row
 {
     int category;
     int direction;
@@ -14,7 +28,10 @@ struct Cell
 };
 
 // The stored factors are the catalogue's own rounded values; none is derived from another.
-constexpr std::array<Cell, 24> cells{{
+// Sized by its rows, and each category's directions are counted from them, so a row added or
+// taken away changes what the window offers, and the checks below refuse a table that does
+// not fit the grids.
+constexpr auto rows = std::to_array<Row>({
     {0, 0, "Milibares -> Pulgadas de Mercurio", 0.02953, " inc Hg"},
     {0, 1, "Pulgadas de Mercurio -> Milibares", 33.8639, " mb"},
     {1, 0, "Pies -> Metros", 0.3048, " m"},
@@ -39,92 +56,108 @@ constexpr std::array<Cell, 24> cells{{
     {6, 1, "Kilos -> Libras (Av)", 2.2046, " lb"},
     {7, 0, "Grados F (Farenheit) -> Grados C (Celsius)", 0.0, " °C"},
     {7, 1, "Grados C (Celsius) -> Grados F (Farenheit)", 0.0, " °F"},
-}};
+});
 
-struct CompiledGrids
-{
-    Grid<std::string_view> captions{};
-    Grid<double> factors{};
-    Grid<std::string_view> suffixes{};
-};
-
-constexpr CompiledGrids compile()
-{
-    CompiledGrids grids;
-    for (const Cell &cell : cells) {
-        grids.captions[cell.category][cell.direction] = cell.caption;
-        grids.factors[cell.category][cell.direction] = cell.factor;
-        grids.suffixes[cell.category][cell.direction] = cell.suffix;
-    }
-    return grids;
-}
-
-constexpr CompiledGrids compiled = compile();
-
-} // namespace
-
-const std::array<Category, categoryCount> &categories()
-{
-    static constexpr std::array<Category, categoryCount> rows{{
-        {"Presión", "1"},
-        {"Altura", "1"},
-        {"Velocidad Vertical", "1"},
-        {"Velocidad Horizontal", "5"},
-        {"Distancia", "5"},
-        {"Capacidad", "1"},
-        {"Peso", "1"},
-        {"Temperatura", "1"},
-    }};
-    return rows;
-}
-
-// Defined here, out of clang 14's sight: it crashes evaluating a local Grids as a constant
-// (Sema::FinalizeVarWithDestructor), as builtGrids() has one. Clang 19 does not; this may go
-// when the fuzz preset no longer meets clang 14 (Debian 12).
-Grids::Grids() = default;
-
-void Grids::build()
-{
-    for (const Cell &cell : cells) {
-        Textos[cell.category][cell.direction] = cell.caption;
-        Factores[cell.category][cell.direction] = cell.factor;
-        Sufijos[cell.category][cell.direction] = cell.suffix;
-    }
-}
-
-Grids builtGrids()
-{
-    Grids grids;
-    grids.build();
-    return grids;
-}
-
-bool inGrid(int category, int direction)
+constexpr bool insideGrids(int category, int direction)
 {
     return category >= 0 && category < categoryCount && direction >= 0 &&
            direction < directionCount;
 }
 
+constexpr bool insideGrids(const Row &row)
+{
+    return insideGrids(row.category, row.direction);
+}
+
+// How many directions each category offers: its rows. A row outside the grids counts for none.
+constexpr std::array<int, categoryCount> countDirections()
+{
+    std::array<int, categoryCount> counts{};
+    for (const Row &row : rows) {
+        if (insideGrids(row))
+            ++counts[row.category];
+    }
+    return counts;
+}
+
+constexpr std::array<int, categoryCount> directions = countDirections();
+
+constexpr bool eachCellOnce()
+{
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        for (auto later = row + 1; later != rows.end(); ++later) {
+            if (row->category == later->category && row->direction == later->direction)
+                return false;
+        }
+    }
+    return true;
+}
+
+// With each cell once and none outside, a category cannot have more rows than the grids have
+// columns; with no gap, its highest direction is its count less one, as the window reads it.
+static_assert(names.size() == categoryCount, "one text for each category, no more, no fewer");
+static_assert(std::all_of(rows.begin(), rows.end(),
+                          [](const Row &row) { return insideGrids(row); }),
+              "every row lies inside the 8 x 6 grids: category 0 to 7, direction 0 to 5");
+static_assert(eachCellOnce(), "no two rows for the same category and direction");
+static_assert(std::none_of(directions.begin(), directions.end(),
+                           [](int count) { return count == 0; }),
+              "every category has at least one direction");
+static_assert(std::all_of(rows.begin(), rows.end(),
+                          [](const Row &row) {
+                              return !insideGrids(row) || row.direction < directions[row.category];
+                          }),
+              "a category's directions run 0, 1, 2... without a gap");
+static_assert(std::all_of(rows.begin(), rows.end(),
+                          [](const Row &row) {
+                              return row.caption.find(" -> ") != std::string_view::npos &&
+                                     row.suffix.starts_with(' ');
+                          }),
+              "every row has a caption \"source -> target\" and a suffix that begins with a blank");
+
+// The highest direction index of a category of `count` directions, as the text CCU holds.
+constexpr std::string_view highestDirectionText(int count)
+{
+    constexpr std::string_view digits = "012345"; // one digit each: the grids have six columns
+    static_assert(digits.size() == directionCount);
+    return digits.substr(static_cast<std::size_t>(std::clamp(count, 1, directionCount) - 1), 1);
+}
+
+constexpr std::array<Category, categoryCount> listCategories()
+{
+    std::array<Category, categoryCount> list{};
+    // Bounded by both, so that a text too few or too many fails only the check above.
+    for (std::size_t c = 0; c < list.size() && c < names.size(); ++c)
+        list[c] = {names[c], highestDirectionText(directions[c])};
+    return list;
+}
+
+constexpr std::array<Category, categoryCount> categoryList = listCategories();
+
+} // namespace
+
+const std::array<Category, categoryCount> &categories()
+{
+    return categoryList;
+}
+
+// Defined here, out of clang 14's sight: it crashes evaluating a local Grids as a constant
+// (Sema::FinalizeVarWithDestructor), as the fuzzer's catalogue() has one. Clang 19 does not;
+// this may go when the fuzz preset no longer meets clang 14 (Debian 12).
+Grids::Grids() = default;
+
+void Grids::build()
+{
+    for (const Row &row : rows) {
+        Textos[row.category][row.direction] = row.caption;
+        Factores[row.category][row.direction] = row.factor;
+        Sufijos[row.category][row.direction] = row.suffix;
+    }
+}
+
 bool listed(int category, int direction)
 {
-    return !caption(category, direction).empty();
-}
-
-std::string_view caption(int category, int direction)
-{
-    return inGrid(category, direction) ? compiled.captions[category][direction]
-                                       : std::string_view{};
-}
-
-double factor(int category, int direction)
-{
-    return inGrid(category, direction) ? compiled.factors[category][direction] : 0.0;
-}
-
-std::string_view suffix(int category, int direction)
-{
-    return inGrid(category, direction) ? compiled.suffixes[category][direction]
-                                       : std::string_view{};
+    return insideGrids(category, direction) && direction < directions[category];
 }
 
 } // namespace convertir

@@ -19,7 +19,7 @@ using TextGrid = Grid<std::string>;
 using FactorGrid = Grid<double>;
 
 // The three grids of the catalogue. Made empty, every cell "" and 0.0; build() fills the cells
-// of the catalogue's 24 directions and leaves the others as they are.
+// of the catalogue's directions and leaves the others as they are.
 struct Grids
 {
     Grids();
@@ -30,10 +30,8 @@ struct Grids
     TextGrid Sufijos{};
 };
 
-// The grids, built.
-Grids builtGrids();
-
-// One row of the category list: its display text and its highest direction index, as text.
+// One row of the category list: its display text and, as text, its highest direction index,
+// its number of directions less one.
 struct Category
 {
     std::string_view text;
@@ -43,12 +41,8 @@ struct Category
 // The eight categories in list order, "Presión" first.
 const std::array<Category, categoryCount> &categories();
 
-// Read-only look-ups into the compiled-in catalogue; empty for cells it does not list.
-bool inGrid(int category, int direction);
-bool listed(int category, int direction); // one of the catalogue's 24 directions
-std::string_view caption(int category, int direction);
-double factor(int category, int direction);
-std::string_view suffix(int category, int direction);
+// Whether the catalogue has a direction in this cell; false outside the grids.
+bool listed(int category, int direction);
 
 // Reads the longest number at the front of `text`, never failing: leading spaces and tabs,
 // an optional sign, digits with one "." or "," and an optional exponent. No number reads 0;

@@ -31,8 +31,16 @@ const QStringList metricFamilies{u"Liberation Sans"_s, u"Arimo"_s,       u"Arial
 const QString &installedFamily()
 {
     static const QString family = [] {
+        // Looked up in Qt's own list of the installed families, which Qt has read by now:
+        // QFontDatabase::hasFamily also has fontconfig substitute each name first, to find
+        // aliases, which costs more than the list did to read; fontconfig's aliases of these
+        // names are others of them, so the face found is the same.
+        // Buys: 1.0 million instructions fewer on the main thread (bench/startup -i), too
+        //   little to tell apart in time (0.99 of the first frame's, 40 paired launches).
+        // May go: with a hasFamily that costs no more than the lookup.
+        const QStringList installed = QFontDatabase::families();
         for (const QString &candidate : metricFamilies) {
-            if (QFontDatabase::hasFamily(candidate))
+            if (installed.contains(candidate, Qt::CaseInsensitive)) // as hasFamily compares
                 return candidate;
         }
         QFont generic;

@@ -1,22 +1,20 @@
 // The converter window: its controls, its start-up, and its event handlers. Where each control
-// sits is in layout.cpp, how each looks in look.cpp.
+// sits is in layout.cpp, how each looks in look.cpp, the menus it adds to Qt's in menus.cpp.
 #include "form1.h"
 
 #include "accessibility.h"
+#include "fonts.h"
 #include "placement.h"
+#include "spoken.h"
 #include "widget_look.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
@@ -61,7 +59,7 @@ void Form1::createControls()
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Convertir"_s);
 
-    Valor = new QLineEdit(this);
+    Valor = appearance::lineEditIn(appearance::sansSerif(12, appearance::Weight::Bold), this);
     Valor->setMaxLength(valorMaxLength);
     Frame1 = new QGroupBox(this); // captioned once it has its font, as Qt measures it at once
     CCU = new QComboBox(Frame1);
@@ -112,7 +110,9 @@ void Form1::describeForAssistiveTechnology()
 {
     accessibility::keepOut(CCU); // a screen reader would list it and its counts as a second list
     Label1->setBuddy(Valor);
-    // A fixed name would hide R's text from screen readers; they read the result as its name.
+    // R's name is the result in words (showResult); its caption describes it.
+    accessibility::markStatus(R);
+    accessibility::speakClosedListPicks(CUni, R);
     R->setAccessibleDescription(Label2->text());
     Image1->setAccessibleName(u"Avión sobre el horizonte"_s);
     Image1->setAccessibleDescription(u"Ilustración decorativa"_s);
@@ -247,7 +247,7 @@ void Form1::CUni_Click()
         CCU_Click();
     else
         CCU->setCurrentIndex(row); // raises CCU_Click
-    showResult({}, {});
+    showResult({}, {}, {});
 }
 
 void Form1::CCU_Click()
@@ -261,7 +261,9 @@ void Form1::CCU_Click()
         return;
     fitOptionFont();
     for (int index = 0; index <= highestDirection(); ++index) {
-        OPUni[index]->setText(QString::fromStdString(grids.Textos[category][index]));
+        const std::string &caption = grids.Textos[category][index];
+        OPUni[index]->setText(QString::fromStdString(caption));
+        OPUni[index]->setAccessibleName(spoken::direction(caption)); // "a" where it shows "->"
         OPUni[index]->setVisible(true);
     }
     makeTabStop(0);
@@ -299,25 +301,6 @@ void Form1::Valor_LostFocus()
     }
 }
 
-void Form1::R_ContextMenu(const QPoint &at)
-{
-    auto *menu = new QMenu(R);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The full result, also when R shows it with fewer digits; a part selected is copied as is.
-    const QString selected = R->selectedText();
-    const QString whole = R->toolTip().isEmpty() ? R->text() : R->toolTip();
-    const QString copied = selected.isEmpty() || selected == R->text() ? whole : selected;
-    QAction *copy = menu->addAction(u"&Copiar"_s, this,
-                                    [copied] { QGuiApplication::clipboard()->setText(copied); });
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!copied.isEmpty());
-    QAction *selectAll = menu->addAction(u"Seleccionar &todo"_s, this,
-                                         [this] { R->setSelection(0, int(R->text().size())); });
-    selectAll->setShortcut(QKeySequence::SelectAll);
-    selectAll->setEnabled(!R->text().isEmpty());
-    menu->popup(R->mapToGlobal(at));
-}
-
 void Form1::convertValue(int direction)
 {
     const std::string entry = Valor->text().toStdString();
@@ -329,7 +312,7 @@ void Form1::convertValue(int direction)
 
     const std::optional<std::string> full = convert(convertir::fullPrecision);
     if (!full) {
-        showResult({}, {});
+        showResult({}, {}, {});
         return;
     }
     // A long result loses digits rather than being cut off; the tooltip keeps all of them.
@@ -339,13 +322,19 @@ void Form1::convertValue(int direction)
     for (int digits = convertir::fullPrecision - 1;
          digits >= fewestDigits && R->fontMetrics().horizontalAdvance(text) > room; --digits)
         text = QString::fromStdString(convert(digits).value_or(std::string{}));
-    showResult(text, fullText);
+    showResult(text, fullText, spoken::result(*full, grids.Sufijos[category][direction]));
 }
 
-void Form1::showResult(const QString &text, const QString &fullText)
+void Form1::showResult(const QString &text, const QString &fullText, const QString &said)
 {
+    const bool isNew = fullText != (R->toolTip().isEmpty() ? R->text() : R->toolTip());
     R->setText(text);
     R->setToolTip(text == fullText ? QString() : fullText);
+    // R takes no focus, so a screen reader would not say a result unless told: each new one is
+    // spoken once, and R's name is the same words for a reader's review.
+    R->setAccessibleName(said);
+    if (isNew && !said.isEmpty())
+        accessibility::announce(R, said);
 }
 
 int Form1::highestDirection() const
@@ -360,17 +349,6 @@ void Form1::uncheck(QRadioButton *option)
     option->setAutoExclusive(false);
     option->setChecked(false);
     option->setAutoExclusive(true);
-}
-
-void Form1::openFocusedMenu()
-{
-    // As Qt answers the Menu key: the focused control's menu, at its text cursor or middle.
-    QWidget *focused = focusWidget();
-    if (!focused)
-        return;
-    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
-    QCoreApplication::sendEvent(focused, &request);
 }
 
 void Form1::makeTabStop(int index)

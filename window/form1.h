@@ -17,7 +17,8 @@
 //   Control_Event  a handler: CUni_Click, OPUni_Click, Valor_LostFocus, OPUni_KeyDown...
 //   KeyAscii       a key press's character code (27 for Escape); Index an option's number
 // Where things are: the boxes and the stacking in layout.cpp, the window's place on its screen
-// in placement.cpp, the controls' colours and fonts in look.cpp, the handlers in form1.cpp.
+// in placement.cpp, the controls' colours and fonts in look.cpp, R's menu in menus.cpp, the
+// other handlers in form1.cpp.
 #pragma once
 
 #include "conversion.h"
@@ -91,7 +92,8 @@ private:
     void R_ContextMenu(const QPoint &at);
 
     void convertValue(int direction);
-    void showResult(const QString &text, const QString &fullText);
+    // text as shown, fullText with every digit, said as a screen reader speaks it.
+    void showResult(const QString &text, const QString &fullText, const QString &said);
     int highestDirection() const;
     void uncheck(QRadioButton *option);
     void makeTabStop(int index);

@@ -68,8 +68,8 @@ void Form1::placeControls()
 void Form1::stackOptions(QRadioButton *focused)
 {
     // Each option above the one before, so its circle shows whole, and the focused one above
-    // the one after it too, so its focus line does. Screen readers list them in this order, so
-    // nothing else moves.
+    // the one after it too, so its focus line does. Screen readers list them by their place
+    // instead (accessibility.cpp), so the order they are read in does not move with the focus.
     for (int index = convertir::directionCount - 2; index >= 0; --index)
         OPUni[index]->stackUnder(OPUni[index + 1]);
     const auto option = std::find(OPUni.begin(), OPUni.end(), focused);

@@ -4,19 +4,26 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "display.h"
 #include "form1.h"
 #include "pictures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QList>
 #include <QMutex>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #include <fontconfig/fontconfig.h>
-#include <pthread.h> // pthread_setaffinity_np
-#include <sched.h>   // sched_getcpu
-#include <unistd.h>  // _exit
+#include <pthread.h>     // pthread_setaffinity_np
+#include <sched.h>       // sched_getcpu
+#include <signal.h>      // sigaction
+#include <sys/eventfd.h> // eventfd
+#include <unistd.h>      // _exit
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>  // std::fputs
 #include <cstdlib> // EXIT_FAILURE
 #include <thread>
@@ -32,36 +39,6 @@ using namespace Qt::StringLiterals;
 namespace startup {
 namespace {
 
-// What opening a window needs from the environment, and what this one holds, in a few words.
-QString displayFound()
-{
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    struct System
-    {
-        QString platform, name;
-        const char *variable;
-    };
-    QStringList names, found;
-    bool anySet = false;
-    for (const System &system : {System{u"xcb"_s, u"X11"_s, "DISPLAY"},
-                                 System{u"wayland"_s, u"Wayland"_s, "WAYLAND_DISPLAY"}}) {
-        if (!platform.isEmpty() && !platform.contains(system.platform))
-            continue;
-        names << system.name;
-        const QString value = qEnvironmentVariable(system.variable);
-        anySet = anySet || !value.isEmpty();
-        const QString variable = QString::fromLatin1(system.variable);
-        found << (value.isEmpty() ? variable + u" unset"_s : variable + u'=' + value);
-    }
-    if (names.isEmpty())
-        return u"QT_QPA_PLATFORM=%1 names no window system that starts here"_s.arg(platform);
-    if (!anySet && found.size() > 1)
-        return u"no %1 display (DISPLAY and WAYLAND_DISPLAY are unset)"_s.arg(
-            names.join(u" or "_s));
-    return u"no %1 display %2(%3)"_s.arg(names.join(u" or "_s), anySet ? u"answered "_s : QString(),
-                                         found.join(u", "_s));
-}
-
 // Qt's messages while the application is made, held back: when no window can be opened, Qt
 // ends the program with a fatal error (an abort, a core file) whose text speaks of reinstalling.
 // This says instead what is missing, in one line, and ends with status 1.
@@ -76,15 +53,29 @@ struct
     bool holding = false;
 } held;
 
+QList<display::Message> displayMessages()
+{
+    QList<display::Message> messages;
+    for (const auto &[type, category, text] : std::as_const(held.messages))
+        messages.append({type, QString::fromLatin1(category), text});
+    return messages;
+}
+
+// Says, in one line, what Qt's messages name as missing, and ends the program with status 1.
+[[noreturn]] void cannotOpenWindow()
+{
+    const QString line =
+        u"convertir: cannot open a window: %1\n"_s.arg(display::whatIsMissing(displayMessages()));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    _exit(EXIT_FAILURE);
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        const QString line = u"convertir: cannot open a window: %1\n"_s.arg(displayFound());
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        _exit(EXIT_FAILURE);
-    }
     const QMutexLocker lock(&held.mutex);
     held.messages.append({type, context.category, text});
+    if (type == QtFatalMsg)
+        cannotOpenWindow();
 }
 
 void releaseMessages()
@@ -93,9 +84,18 @@ void releaseMessages()
     if (!std::exchange(held.holding, false))
         return;
     qInstallMessageHandler(held.qtHandler);
-    for (const auto &[type, category, text] : std::as_const(held.messages))
-        qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    QList<qsizetype> reports;
+    const QString missing =
+        display::whatWasMissing(displayMessages(), QGuiApplication::platformName(), &reports);
+    for (qsizetype index = 0; index < held.messages.size(); ++index) {
+        const auto &[type, category, text] = held.messages[index];
+        if (!reports.contains(index))
+            qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    }
     held.messages.clear();
+    // In the place of Qt's reports of the platforms it could not start, which name no package.
+    if (!missing.isEmpty())
+        std::fputs(u"convertir: %1\n"_s.arg(missing).toLocal8Bit().constData(), stderr);
 }
 
 // Linux queues a new thread on the processor of the thread that made it, and while that one
@@ -114,6 +114,93 @@ void runElsewhere(std::jthread &thread)
         return;
     CPU_CLR(current, &processors);
     pthread_setaffinity_np(thread.native_handle(), sizeof processors, &processors);
+}
+
+// SIGTERM, as a session's end or `kill` sends it, ends the program as closing its window does,
+// with status 0, rather than killing it. Qt hears no signals, so the handler only counts one
+// in an eventfd, which the event loop watches: a handler may run on any thread and call only
+// a few functions, write among them.
+int termEvents = -1;
+
+void countTerm(int)
+{
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    std::ignore = write(termEvents, &one, sizeof one);
+    errno = saved;
+}
+
+void endOnTerm(QApplication &application)
+{
+    termEvents = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (termEvents < 0)
+        return;
+    auto *notifier = new QSocketNotifier(termEvents, QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                     [] { QCoreApplication::exit(0); });
+    struct sigaction action = {};
+    action.sa_handler = countTerm;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
+// Qt 6.4.2's Wayland plugin destroys a window's pending frame callback, as the window is hidden
+// or destroyed, without the lock its frame thread holds while it handles the compositor's
+// "done" for that callback. A close that arrives with that "done" (Escape, or the compositor's
+// close request, in the same repaint) then races it: "QMutex: destroying locked mutex", or an
+// abort in libwayland. So on Wayland a close of the window ends the event loop and leaves the
+// window as it is; finish() leaves it, with the connection, to the compositor, which takes
+// both down as the process ends, as for any window left open.
+// Buys: no failed close in 2,700 closed with a frame's "done" (Escape, close request, SIGTERM),
+//   where without it 4 in 2,600 Escape and close requests so closed aborted under
+//   QT_FATAL_WARNINGS=1 ("QMutex: destroying locked mutex"), more often on a loaded machine.
+// Check again: the wayland.close-at-frame tests, built against the Qt to check, with this
+//   filter not installed; Qt 6.4.3 fixed it (qtwayland 551a788f, "Fix frame sync related to
+//   unprotected multithread access"), and the version check drops it from there on.
+// May go: with Qt 6.4.2.
+class EndOnClose : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !qobject_cast<Form1 *>(watched))
+            return false;
+        event->ignore(); // the window stays, so Qt destroys nothing of it
+        QCoreApplication::exit(0);
+        return true;
+    }
+};
+#endif
+
+void endOnCloseWithoutRace(QApplication &application)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        application.installEventFilter(new EndOnClose(&application));
+#else
+    Q_UNUSED(application);
+#endif
+}
+
+// Qt's accessibility bridge, which Qt makes when the window is built: it connects to the
+// session bus and asks whether the accessibility bus is registered, both calls that wait on
+// the bus (1.5 ms with a desktop's bus, 5.5 ms where libdbus has to look for one). Made while
+// fontconfig starts on the helper, that wait is spent meanwhile; it is the same bridge with
+// the same one connection, made on the same thread as Qt would, so no thread of ours meets it.
+// Buys: the first frame in 0.94 of the time without it (medians of 40 paired launches, with a
+//   private session bus and the accessibility bus; Qt 6.4.2, a loaded 15-core machine, the
+//   benchmark on 4 of its cores).
+// Measure again: bench/startup -n 40 THIS OTHER, OTHER built without the call, window_watch
+//   copied beside OTHER.
+// May go: once Qt makes its bridge without waiting on the bus.
+void makeAccessibilityBridge()
+{
+    QAccessible::isActive(); // Qt's platform integration makes the bridge when first asked
 }
 
 } // namespace
@@ -149,8 +236,11 @@ void configureApplication(QApplication &application)
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
     pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
     accessibility::install();
+    makeAccessibilityBridge();
     fonts.join();
     appearance::setApplicationLook(application);
+    endOnTerm(application);
+    endOnCloseWithoutRace(application);
 }
 
 int finish(int status)

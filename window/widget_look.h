@@ -8,6 +8,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace appearance {
@@ -28,5 +29,8 @@ void setLook(QWidget *widget, const Look &look);
 // The entries of `list`'s open list in its own text colour, as its box shows them; call it once
 // the list is filled.
 void colourEntries(QComboBox *list);
+// A line edit in `font`, made while the application font is that one too: Qt sets up the
+// face of the font a line edit is made in, for its first, empty text.
+QLineEdit *lineEditIn(const QFont &font, QWidget *parent);
 
 } // namespace appearance

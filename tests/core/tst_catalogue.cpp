@@ -1,4 +1,5 @@
-// The catalogue against the table it was written from, cell by cell.
+// The catalogue's grids and category list against the table they were written from, cell by
+// cell. A table that does not fit the grids does not compile (catalogue-checks.cmake).
 #include "conversion.h"
 
 #include <QTest>
@@ -10,13 +11,21 @@ class TestCatalogue : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void categoryRows();
     void populatedCells_data();
     void populatedCells();
     void emptyCells();
-    void builtGridsMatchLookups();
-    void outsideGridIsEmpty();
+    void outsideGridsNotListed();
+
+private:
+    Grids grids;
 };
+
+void TestCatalogue::initTestCase()
+{
+    grids.build();
+}
 
 void TestCatalogue::categoryRows()
 {
@@ -92,13 +101,10 @@ void TestCatalogue::populatedCells()
     QFETCH(double, factor);
     QFETCH(QString, suffix);
 
-    const auto text = [](std::string_view view) {
-        return QString::fromUtf8(view.data(), qsizetype(view.size()));
-    };
-    QCOMPARE(text(convertir::caption(category, direction)), caption);
+    QCOMPARE(QString::fromStdString(grids.Textos[category][direction]), caption);
     // Exact equality: each factor must be the double nearest its decimal literal.
-    QCOMPARE(convertir::factor(category, direction), factor);
-    QCOMPARE(text(convertir::suffix(category, direction)), suffix);
+    QCOMPARE(grids.Factores[category][direction], factor);
+    QCOMPARE(QString::fromStdString(grids.Sufijos[category][direction]), suffix);
     QVERIFY(suffix.startsWith(u' '));
     QVERIFY(caption.contains(QLatin1String(" -> ")));
     QVERIFY(convertir::listed(category, direction));
@@ -109,35 +115,18 @@ void TestCatalogue::emptyCells()
     const int highest[categoryCount] = {1, 1, 1, 5, 5, 1, 1, 1};
     for (int c = 0; c < categoryCount; ++c) {
         for (int d = highest[c] + 1; d < directionCount; ++d) {
-            QVERIFY2(caption(c, d).empty(), qPrintable(QString("cell %1,%2").arg(c).arg(d)));
-            QVERIFY(suffix(c, d).empty());
-            QCOMPARE(factor(c, d), 0.0);
+            QVERIFY2(grids.Textos[c][d].empty(), qPrintable(QString("cell %1,%2").arg(c).arg(d)));
+            QVERIFY(grids.Sufijos[c][d].empty());
+            QCOMPARE(grids.Factores[c][d], 0.0);
             QVERIFY(!listed(c, d));
         }
     }
 }
 
-void TestCatalogue::builtGridsMatchLookups()
+void TestCatalogue::outsideGridsNotListed()
 {
-    const Grids grids = builtGrids();
-    for (int c = 0; c < categoryCount; ++c) {
-        for (int d = 0; d < directionCount; ++d) {
-            QCOMPARE(grids.Textos[c][d], std::string(caption(c, d)));
-            QCOMPARE(grids.Factores[c][d], factor(c, d));
-            QCOMPARE(grids.Sufijos[c][d], std::string(suffix(c, d)));
-        }
-    }
-}
-
-void TestCatalogue::outsideGridIsEmpty()
-{
-    for (auto [c, d] : {std::pair{-1, 0}, {8, 0}, {0, -1}, {0, 6}, {-1, -1}}) {
-        QVERIFY(!inGrid(c, d));
-        QVERIFY(!listed(c, d));
-        QVERIFY(caption(c, d).empty());
-        QVERIFY(suffix(c, d).empty());
-        QCOMPARE(factor(c, d), 0.0);
-    }
+    for (auto [c, d] : {std::pair{-1, 0}, {8, 0}, {0, -1}, {0, 6}, {-1, -1}, {8, 6}})
+        QVERIFY2(!listed(c, d), qPrintable(QString("cell %1,%2").arg(c).arg(d)));
 }
 
 QTEST_APPLESS_MAIN(TestCatalogue)

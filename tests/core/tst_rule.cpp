@@ -21,12 +21,14 @@ QString shown(const std::optional<std::string> &result)
 
 struct Catalogue
 {
-    const Grids grids = builtGrids();
+    Catalogue() { grids.build(); }
     QString convert(const std::string &entry, int category, int direction, int digits = 15) const
     {
         return shown(
             convertir::convert(entry, category, direction, grids.Factores, grids.Sufijos, digits));
     }
+
+    Grids grids;
 };
 
 std::string mebibyteOf(char fill)

@@ -32,6 +32,17 @@ void check(bool holds, const char *promise)
     }
 }
 
+// The grids as the window builds them.
+const Grids &catalogue()
+{
+    static const Grids grids = [] {
+        Grids built;
+        built.build();
+        return built;
+    }();
+    return grids;
+}
+
 // The conversion as the catalogue defines it, written apart from the rule's own code.
 double expectedResult(double value, int category, int direction)
 {
@@ -39,7 +50,7 @@ double expectedResult(double value, int category, int direction)
         return (value - 32.0) / 1.8;
     if (category == temperature && direction == 1)
         return value * 1.8 + 32.0;
-    return value * factor(category, direction);
+    return value * catalogue().Factores[category][direction];
 }
 
 // `value` rounded to 15 significant digits, by a round trip through text.
@@ -56,7 +67,7 @@ double roundedTo15(double value)
 
 void checkResultText(const std::string &text, double expected, int category, int direction)
 {
-    const std::string_view unit = suffix(category, direction);
+    const std::string &unit = catalogue().Sufijos[category][direction];
     check(text.size() > unit.size() && text.ends_with(unit), "the text ends with the suffix");
     const std::string_view number(text.data(), text.size() - unit.size());
     check(number.front() != ' ' && number.front() != '\t', "no blank before the number");
@@ -84,7 +95,6 @@ void checkResultText(const std::string &text, double expected, int category, int
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const Grids grids = builtGrids();
     if (size < 2)
         return -1; // not in the corpus: there is no cell to address
     const int category = data[0] % 12 - 2;
@@ -95,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(!std::isnan(value), "readNumber never gives NaN");
 
     const std::optional<std::string> result =
-        convert(entry, category, direction, grids.Factores, grids.Sufijos);
+        convert(entry, category, direction, catalogue().Factores, catalogue().Sufijos);
     if (!listed(category, direction)) {
         check(!result, "no result for a cell the catalogue does not list");
         return 0;

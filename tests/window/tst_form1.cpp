@@ -47,7 +47,11 @@ QRect pixelsOf(Twips t)
 QString expectedResult(const QString &entry, int category, int direction,
                        int digits = convertir::fullPrecision)
 {
-    static const convertir::Grids grids = convertir::builtGrids();
+    static const convertir::Grids grids = [] {
+        convertir::Grids built;
+        built.build();
+        return built;
+    }();
     const auto result = convertir::convert(entry.toStdString(), category, direction, grids.Factores,
                                            grids.Sufijos, digits);
     return result ? QString::fromStdString(*result) : QString();
@@ -634,10 +638,15 @@ void TestForm1::accessibleNames()
     QCOMPARE(name(form->Valor), "Valor a Convertir");
     pickByKeyboard(presion);
     QCOMPARE(name(form->CUni), u"Presión"_s);
-    QCOMPARE(name(form->OPUni[1]), "Pulgadas de Mercurio -> Milibares");
+    // Spoken names, the visible captions untouched; R, the status line, says its result in words.
+    QCOMPARE(name(form->OPUni[1]), "Pulgadas de Mercurio a Milibares");
+    QCOMPARE(form->OPUni[1]->text(), "Pulgadas de Mercurio -> Milibares");
     checkByMouse(0);
-    QCOMPARE(name(form->R), form->R->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->R)->role(), QAccessible::StatusBar);
     QVERIFY(!form->R->text().isEmpty());
+    QCOMPARE(name(form->R), QString(form->R->text())
+                                .replace(u'.', u',')
+                                .replace(u" inc Hg"_s, u" pulgadas de mercurio"_s));
     QCOMPARE(QAccessible::queryAccessibleInterface(form->R)->text(QAccessible::Description),
              u"Resultado de la Conversión"_s);
     QVERIFY(!QAccessible::queryAccessibleInterface(form->Image1)
@@ -659,8 +668,14 @@ void TestForm1::accessibleNames()
         QCOMPARE(frame->child(index)->parent()->object(), form->Frame1);
     }
     QVERIFY(!children.contains(form->CCU));
-    QCOMPARE(children.size(), convertir::directionCount + 1);
-    QVERIFY(children.contains(form->CUni));
+    // In reading order, the list and then the options top to bottom, while the focused option
+    // is raised over the next to show its focus line whole.
+    form->OPUni[0]->setFocus(Qt::TabFocusReason);
+    QVERIFY(form->OPUni[0]->hasFocus());
+    QList<QObject *> reading{form->CUni};
+    for (QRadioButton *option : form->OPUni)
+        reading << option;
+    QCOMPARE(children, reading);
     QCOMPARE(frame->indexOfChild(QAccessible::queryAccessibleInterface(form->CCU)), -1);
 }
 

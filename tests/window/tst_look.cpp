@@ -603,7 +603,7 @@ QStringList TestLook::cutCaptions(QRadioButton *option, const QFont &font)
     option->setFont(font);
     for (int category = 0; category < convertir::categoryCount; ++category) {
         for (int direction = 0; direction < convertir::directionCount; ++direction) {
-            const QString caption = QString::fromUtf8(convertir::caption(category, direction));
+            const QString caption = QString::fromStdString(form->grids.Textos[category][direction]);
             if (caption.isEmpty())
                 continue;
             option->setText(caption);

@@ -374,7 +374,7 @@ private:
 
     std::unique_ptr<Form1> form;
     std::unique_ptr<QWidget> otherWindow;
-    const convertir::Grids grids = convertir::builtGrids();
+    convertir::Grids grids; // built by initTestCase
 
     quint64 seed = defaultSeed;
     std::mt19937_64 random;
@@ -407,6 +407,7 @@ void TestSession::initTestCase()
     standardHandler = qInstallMessageHandler(dropInputNoise);
     seed = environmentNumber("CONVERTIR_SESSION_SEED", defaultSeed);
     tracing = qEnvironmentVariableIsSet("CONVERTIR_SESSION_TRACE");
+    grids.build();
 }
 
 void TestSession::randomSession()
@@ -1146,7 +1147,7 @@ QString TestSession::optionProblem(int highest, int &checked) const
                 return u"hidden option %1 is checked"_s.arg(index);
             continue;
         }
-        const QString caption = QString::fromUtf8(convertir::caption(model.category, index));
+        const QString caption = QString::fromStdString(grids.Textos[model.category][index]);
         if (option->text() != caption)
             return u"option %1 reads \"%2\", not \"%3\""_s.arg(index).arg(option->text(), caption);
         QStyleOptionButton button;
