@@ -1,6 +1,8 @@
 // Input from outside the program: xdotool on X11, the test seat's FIFO on Wayland.
 #include "outside_input.h"
 
+#include "window_fixture.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPoint>
@@ -61,31 +63,6 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(u"xdotool"_s, arguments) == 0;
 }
 
-// Notes when Qt delivers an update request to a window.
-class UpdateWatch : public QObject
-{
-public:
-    explicit UpdateWatch(QWindow *window) { window->installEventFilter(this); }
-    bool delivered = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        delivered = delivered || event->type() == QEvent::UpdateRequest;
-        return false;
-    }
-};
-
-// Until the compositor has drawn the window since it was shown. Weston finds what is under its
-// pointer among the surfaces it has drawn: a click on a window shown but not yet drawn reaches
-// nothing. Qt delivers an update request once the compositor is done with the frame before.
-bool drawn(QWindow *window)
-{
-    UpdateWatch watch(window);
-    window->requestUpdate();
-    return QTest::qWaitFor([&watch] { return watch.delivered; });
-}
-
 enum class Hand { click, hold };
 
 // What hold() holds down on X11, for release(): xdotool's key names.
@@ -127,7 +104,9 @@ bool useButton(QWidget *widget, const QPoint &at, Qt::MouseButton button, Hand h
         return false;
     // The seat takes the surface's own coordinates, which include the frame Qt draws itself.
     QWidget *window = widget->window();
-    if (!drawn(window->windowHandle()))
+    // Weston finds what is under its pointer among the surfaces it has drawn: a click on a window
+    // shown but not yet drawn reaches nothing. So wait until the frame before is done.
+    if (!fixture::updateDelivered(window->windowHandle()))
         return false;
     const QMargins frame = window->windowHandle()->frameMargins();
     const QPoint inSurface = widget->mapTo(window, at) + QPoint(frame.left(), frame.top());

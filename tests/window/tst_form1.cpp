@@ -58,21 +58,6 @@ QString expectedResult(const QString &entry, int category, int direction,
     return result ? QString::fromStdString(*result) : QString();
 }
 
-// Notes when Qt delivers an update request to a window.
-class UpdateWatch : public QObject
-{
-public:
-    explicit UpdateWatch(QWindow *window) { window->installEventFilter(this); }
-    bool delivered = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        delivered = delivered || event->type() == QEvent::UpdateRequest;
-        return false;
-    }
-};
-
 enum Row { presion, altura, distancia = 4, capacidad = 5, peso = 6, temperatura = 7 };
 
 // Its capacity result is too wide for R at full precision.
@@ -192,9 +177,7 @@ void TestForm1::quietenFrames()
         return;
     form->setUpdatesEnabled(false);
     QWindow *window = form->windowHandle();
-    UpdateWatch watch(window);
-    window->requestUpdate();
-    QVERIFY(QTest::qWaitFor([&watch] { return watch.delivered; }));
+    QVERIFY(fixture::updateDelivered(window));
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 namespace fixture {
 
@@ -30,6 +31,28 @@ std::unique_ptr<Form1> open(Until until)
     if (!show(*form, until))
         return nullptr;
     return form;
+}
+
+bool updateDelivered(QWindow *window)
+{
+    // Notes the update request as Qt delivers it to the window.
+    class Watch : public QObject
+    {
+    public:
+        bool delivered = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            delivered = delivered || event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } watch;
+    window->installEventFilter(&watch);
+    window->requestUpdate();
+    const bool delivered = QTest::qWaitFor([&watch] { return watch.delivered; });
+    window->removeEventFilter(&watch);
+    return delivered;
 }
 
 } // namespace fixture

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWindow;
+
 namespace fixture {
 
 // The application's style, fonts, palette and Qt's Spanish texts, as the program sets them
@@ -22,5 +24,9 @@ enum class Until {
 
 // A new window, shown as `until` says; null when the platform never got there.
 std::unique_ptr<Form1> open(Until until = Until::ready);
+
+// Asks for an update of `window` and waits until Qt delivers it, which it does once the window
+// system is done with the frame before; false when it never came.
+[[nodiscard]] bool updateDelivered(QWindow *window);
 
 } // namespace fixture
