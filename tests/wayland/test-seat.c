@@ -157,12 +157,12 @@ static void release_held(struct test_seat *test)
 }
 
 /* "shift+f10": each key pressed in order and held, after any held before are released. */
-static void hold_keys(struct test_seat *test, char *spec)
+static void hold_keys(struct test_seat *test, char *chord)
 {
     uint32_t codes[sizeof test->held / sizeof test->held[0]];
     size_t count = 0;
     char *saved = NULL;
-    for (char *name = strtok_r(spec, "+", &saved); name != NULL;
+    for (char *name = strtok_r(chord, "+", &saved); name != NULL;
          name = strtok_r(NULL, "+", &saved)) {
         if (count == sizeof codes / sizeof codes[0] || !key_code(name, &codes[count]))
             return;
