@@ -297,6 +297,14 @@ void TestLook::cleanup()
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     QToolTip::hideText();
+    // Nor may it meet what the X server said of this one's popup. Qt hears of a popup's keyboard
+    // grab as two reports, the window losing the focus and the popup gaining it; after the first
+    // it waits 100 ms for the second, and without it takes the application for inactive, which
+    // closes every popup. On a loaded machine Qt handled the second 108 ms after the first, as
+    // the next test's menu opened: it closed at once (1 row in 1,000 to 3,000 under load).
+    QVERIFY(fixture::xServerCaughtUp(form->windowHandle()));
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form->windowHandle());
 }
 
 void TestLook::cleanupTestCase()

@@ -29,4 +29,8 @@ std::unique_ptr<Form1> open(Until until = Until::ready);
 // system is done with the frame before; false when it never came.
 [[nodiscard]] bool updateDelivered(QWindow *window);
 
+// Waits until Qt has handled all that the X server sent it before now, as a mark set on `window`
+// comes back after it; false when it never came. Elsewhere it returns at once.
+[[nodiscard]] bool xServerCaughtUp(QWindow *window);
+
 } // namespace fixture
