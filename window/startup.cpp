@@ -212,9 +212,10 @@ void makeAccessibilityBridge()
 // style, and handles their first events. The thread starts from within the application's
 // constructor (Qt calls its start-up functions there), once Qt has set the C locale and made
 // its platform, where Qt 6.4's X11 plugin unsets DESKTOP_STARTUP_ID: no other thread may run
-// through either, and fontconfig reads both. Nothing after changes either (gdb on setlocale,
-// setenv, unsetenv, putenv and clearenv, Qt 6.4.2 and 6.8.2). It touches nothing of Qt's but
-// the waiting event loop's wakeUp, which Qt makes thread-safe.
+// through either, and fontconfig reads both. Nothing after changes either until it is read
+// (gdb on setlocale, setenv, unsetenv, putenv and clearenv on X11, Qt 6.4.2 and 6.8.2; Qt's
+// Wayland plugin unsets XDG_ACTIVATION_TOKEN only as a window is activated). It touches
+// nothing of Qt's but the waiting event loop's wakeUp, which Qt makes thread-safe.
 // Buys: 0.94 of the first frame's time read on this thread (62.4 against 66.2 ms, medians of
 //   60 launches each, alternating; Qt 6.4, an idle 15-core machine); started in the
 //   constructor rather than after it, 0.3 to 0.4 ms sooner.
