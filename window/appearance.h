@@ -10,8 +10,10 @@ class QApplication;
 
 namespace appearance {
 
-// The style, font, palette and Qt's texts of the whole application, set before any control
-// exists.
-void setApplicationLook(QApplication &application);
+// The style, palette and Qt's texts of the whole application, and its font, set before any
+// control exists; the font needs fontconfig read, the rest does not.
+void setApplicationStyle(QApplication &application);
+void setApplicationFont();
+void setApplicationLook(QApplication &application); // both
 
 } // namespace appearance

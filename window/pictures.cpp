@@ -1,8 +1,6 @@
 // The window's pictures, read from the program's resources.
 #include "pictures.h"
 
-#include <QImage>
-
 #include <optional>
 #include <utility> // std::move
 
@@ -18,29 +16,49 @@ struct Request
     bool operator==(const Request &) const = default;
 };
 
-Pictures read(const Request &request)
+std::optional<std::pair<Request, Images>> readAhead;
+std::optional<std::pair<Request, Pictures>> last;
+
+Pictures fromImages(const Images &images)
 {
     Pictures pictures;
-    for (const QString &name : {u":/icons/window-16.png"_s, u":/icons/window-32.png"_s})
-        pictures.icon.addPixmap(QPixmap(name));
-    // A dense screen needs the larger picture to stay sharp; either is reduced to the box's
-    // device pixels exactly as the label would stretch it, so the label shows it as it is.
-    const QImage picture(request.ratio > 1 ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
-    QImage banner = picture.scaled(request.bannerBox * request.ratio, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
-    banner.setDevicePixelRatio(request.ratio);
-    pictures.banner = QPixmap::fromImage(std::move(banner));
+    for (const QImage &icon : {images.smallIcon, images.largeIcon})
+        pictures.icon.addPixmap(QPixmap::fromImage(icon));
+    pictures.banner = QPixmap::fromImage(images.banner);
     return pictures;
 }
 
 } // namespace
 
+Images read(QSize bannerBox, qreal ratio)
+{
+    Images images{.smallIcon = QImage(u":/icons/window-16.png"_s),
+                  .largeIcon = QImage(u":/icons/window-32.png"_s),
+                  .banner = {}};
+    // A dense screen needs the larger picture to stay sharp; either is reduced to the box's
+    // device pixels exactly as the label would stretch it, so the label shows it as it is.
+    const QImage picture(ratio > 1 ? u":/banner@2x.jpg"_s : u":/banner.jpg"_s);
+    images.banner =
+        picture.scaled(bannerBox * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    images.banner.setDevicePixelRatio(ratio);
+    return images;
+}
+
+void keep(QSize bannerBox, qreal ratio, Images images)
+{
+    readAhead.emplace(Request{bannerBox, ratio}, std::move(images));
+}
+
 const Pictures &forScreen(QSize bannerBox, qreal ratio)
 {
-    static std::optional<std::pair<Request, Pictures>> last;
     const Request request{bannerBox, ratio};
-    if (!last || last->first != request)
-        last.emplace(request, read(request));
+    if (!last || last->first != request) {
+        if (readAhead && readAhead->first == request)
+            last.emplace(request, fromImages(readAhead->second));
+        else
+            last.emplace(request, fromImages(read(bannerBox, ratio)));
+        readAhead.reset();
+    }
     return last->second;
 }
 

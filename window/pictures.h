@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -13,8 +14,18 @@ struct Pictures
     QPixmap banner; // reduced to its box's device pixels, so the box draws it as it is
 };
 
+// What the pictures are made from, which any thread may read (pixmaps are the GUI thread's).
+struct Images
+{
+    QImage smallIcon, largeIcon, banner;
+};
+
+// The images for a banner box of `bannerBox` pixels at `ratio` device pixels per pixel.
+Images read(QSize bannerBox, qreal ratio);
+// Keeps `images`, read ahead for that box and ratio, as the next forScreen's pictures.
+void keep(QSize bannerBox, qreal ratio, Images images);
 // The pictures for a banner box of `bannerBox` pixels at `ratio` device pixels per pixel. The
-// last ones read are kept: asking again for the same box and ratio reads nothing.
+// last ones made are kept: asking again for the same box and ratio reads nothing.
 const Pictures &forScreen(QSize bannerBox, qreal ratio);
 
 } // namespace pictures

@@ -8,8 +8,10 @@
 #include "form1.h"
 #include "pictures.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
 #include <QList>
 #include <QMutex>
 #include <QScreen>
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>  // std::fputs
 #include <cstdlib> // EXIT_FAILURE
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <utility> // std::exchange
@@ -203,6 +206,76 @@ void makeAccessibilityBridge()
     QAccessible::isActive(); // Qt's platform integration makes the bridge when first asked
 }
 
+// fontconfig reads its configuration and font list when Qt asks for the first font, the
+// largest single cost of a bare window's start once it has the display. Read on another core
+// while this thread finishes making the application, makes the accessibility bridge and the
+// style, and handles their first events. The thread starts from within the application's
+// constructor (Qt calls its start-up functions there), once Qt has set the C locale and made
+// its platform, where Qt 6.4's X11 plugin unsets DESKTOP_STARTUP_ID: no other thread may run
+// through either, and fontconfig reads both. Nothing after changes either until it is read
+// (gdb on setlocale, setenv, unsetenv, putenv and clearenv on X11, Qt 6.4.2 and 6.8.2; Qt's
+// Wayland plugin unsets XDG_ACTIVATION_TOKEN only as a window is activated). It touches
+// nothing of Qt's but the waiting event loop's wakeUp, which Qt makes thread-safe.
+// Buys: 0.94 of the first frame's time read on this thread (62.4 against 66.2 ms, medians of
+//   60 launches each, alternating; Qt 6.4, an idle 15-core machine); started in the
+//   constructor rather than after it, 0.3 to 0.4 ms sooner.
+// Measure again: bench/startup -n 60 THIS OTHER, OTHER built with FcInit called in
+//   configureApplication in place of the thread, window_watch copied beside OTHER.
+// May go: once Qt loads fonts off the GUI thread, or fontconfig's start costs little.
+struct
+{
+    std::jthread thread;
+    std::mutex mutex;
+    bool read = false;
+    QAbstractEventDispatcher *waiting = nullptr; // the event loop to wake once it is read
+} fontconfig;
+
+void startFontconfig()
+{
+    fontconfig.read = false;
+    fontconfig.thread = std::jthread([] {
+        FcInit();
+        const std::scoped_lock lock(fontconfig.mutex);
+        fontconfig.read = true;
+        if (fontconfig.waiting)
+            fontconfig.waiting->wakeUp();
+    });
+    runElsewhere(fontconfig.thread);
+}
+Q_COREAPP_STARTUP_FUNCTION(startFontconfig)
+
+bool fontconfigRead()
+{
+    const std::scoped_lock lock(fontconfig.mutex);
+    return fontconfig.read;
+}
+
+// Until fontconfig is read this thread handles the application's events, among them the
+// accessibility bridge's replies from the bus and its connection to the accessibility bus,
+// which the event loop would otherwise handle before the window's first frame. Input waits
+// for the loop: no window exists yet.
+// Buys: with the pictures read meanwhile on a third thread, 0.97 of the first frame's time
+//   without both on Qt 6.8.2 and 0.98 on Qt 6.4.2 (medians of 40 paired launches each, a
+//   loaded 15-core machine, the benchmark on 4 of its cores).
+// Measure again: bench/startup -n 40 THIS OTHER, OTHER built with fontconfig.thread joined
+//   here in place of the loop.
+// May go: with the thread.
+void awaitFontconfig()
+{
+    {
+        const std::scoped_lock lock(fontconfig.mutex);
+        fontconfig.waiting = QAbstractEventDispatcher::instance();
+    }
+    while (!fontconfigRead())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    {
+        const std::scoped_lock lock(fontconfig.mutex);
+        fontconfig.waiting = nullptr;
+    }
+    fontconfig.thread.join();
+}
+
 } // namespace
 
 void prepare()
@@ -215,30 +288,28 @@ void prepare()
 void configureApplication(QApplication &application)
 {
     releaseMessages();
-    // fontconfig reads its configuration and font list when Qt asks for the first font, the
-    // largest single cost of a bare window's start once it has the display. Read on another
-    // core, while this thread reads the window's pictures. The thread starts only now that the
-    // application exists: its constructor sets the C locale and changes the environment (Qt
-    // 6.4's X11 plugin unsets DESKTOP_STARTUP_ID), which no other thread may run through, and
-    // fontconfig reads both. It touches nothing of Qt's, and nothing here changes either.
-    // Buys: 0.94 of the first frame's time without it (62.4 against 66.2 ms, medians of 60
-    //   launches each, alternating; Qt 6.4, an idle 15-core machine).
-    // Measure again: bench/startup -n 60 THIS OTHER, OTHER built with FcInit called here in
-    //   place of the thread, window_watch copied beside OTHER.
-    // May go: once Qt loads fonts off the GUI thread, or fontconfig's start costs little.
-    std::jthread fonts(FcInit);
-    runElsewhere(fonts);
     // Shells match the window to its launcher and icon by these: the X11 class is the name
     // (the desktop entry's StartupWMClass), the Wayland app id is the desktop entry's id.
     // The name is also the display name, and the one screen readers announce.
     QApplication::setApplicationName(u"Convertir"_s);
     QGuiApplication::setDesktopFileName(u"io.github.convertir.Convertir"_s);
     const QScreen *screen = QGuiApplication::primaryScreen(); // where the window opens
-    pictures::forScreen(Form1::imageSize(), screen ? screen->devicePixelRatio() : 1.0);
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    // The window's pictures, decoded and reduced on another core while fontconfig is read: the
+    // icons' first read loads Qt's image plugins, and the banner is decoded and stretched to
+    // its box. Images may be read on any thread; the pixmaps made of them are this thread's.
+    // Buys: see awaitFontconfig. May go: with the fontconfig thread.
+    pictures::Images images;
+    std::jthread pictureReader(
+        [&images, ratio] { images = pictures::read(Form1::imageSize(), ratio); });
+    runElsewhere(pictureReader);
     accessibility::install();
     makeAccessibilityBridge();
-    fonts.join();
-    appearance::setApplicationLook(application);
+    appearance::setApplicationStyle(application);
+    awaitFontconfig();
+    pictureReader.join();
+    pictures::keep(Form1::imageSize(), ratio, std::move(images));
+    appearance::setApplicationFont();
     endOnTerm(application);
     endOnCloseWithoutRace(application);
 }

@@ -10,8 +10,9 @@ namespace startup {
 // one line saying what it needs and what it found, and status 1.
 void prepare();
 // Once the application exists: its names, its look and Qt's texts in Spanish, what assistive
-// technology is shown, and the window's pictures, read while fontconfig starts on another core;
-// SIGTERM ends the loop with status 0, and on Wayland with Qt 6.4.2 so does a close of Form1.
+// technology is shown, and the window's pictures, read on another core while fontconfig, started
+// on a third from within the application's constructor, is read; SIGTERM ends the loop with
+// status 0, and on Wayland with Qt 6.4.2 so does a close of Form1.
 void configureApplication(QApplication &application);
 // What main returns once the event loop has ended with `status`.
 int finish(int status);

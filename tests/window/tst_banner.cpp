@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +92,7 @@ private slots:
 
     void pictureFillsTheDevicePixels();
     void picturesForEachRatio();
+    void picturesReadAheadServeTheirOwnRatio();
     void sunIsRound();
     void sharpOnDenseScreens();
 
@@ -140,6 +142,25 @@ void TestBanner::picturesForEachRatio()
     QCOMPARE(elsewhere.size(), box * (ratio + 1));
     QCOMPARE(elsewhere.devicePixelRatio(), ratio + 1);
     QCOMPARE(pictures::forScreen(box, ratio).banner.toImage(), own.banner.toImage());
+}
+
+// Pictures read ahead on another thread, as the program does while it starts, are those read
+// here, and serve only the box and ratio they were read for.
+void TestBanner::picturesReadAheadServeTheirOwnRatio()
+{
+    const QSize box = Form1::imageSize();
+    const qreal ratio = form->devicePixelRatio() + 2;
+    pictures::Images ahead;
+    std::jthread([&] { ahead = pictures::read(box, ratio); }).join();
+    QCOMPARE(ahead.banner, pictures::read(box, ratio).banner);
+
+    pictures::keep(box, ratio, ahead);
+    const QPixmap other = pictures::forScreen(box, ratio + 1).banner;
+    QCOMPARE(other.size(), box * (ratio + 1));
+    pictures::keep(box, ratio, ahead);
+    QCOMPARE(pictures::forScreen(box, ratio).banner.toImage(), ahead.banner);
+    QCOMPARE(pictures::forScreen(box, ratio).icon.availableSizes(),
+             QList<QSize>({{16, 16}, {32, 32}}));
 }
 
 // The picture is drawn for the box it is stretched into, so the stretch leaves a circle round.
