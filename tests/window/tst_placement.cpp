@@ -49,6 +49,10 @@ public:
         environment.insert(u"XAUTHORITY"_s, path(u"Xauthority"_s));
         environment.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        // No session bus to look for: libdbus would fork the program to run dbus-launch, and
+        // under AddressSanitizer that child can wait for good (tests/xvfb/with-xvfb).
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s,
+                           u"unix:path="_s + path(u"no-session-bus"_s));
         ready =
             runs(u"xauth"_s, {u"-q"_s, u"-f"_s, path(u"Xauthority"_s), u"add"_s,
                               environment.value(u"DISPLAY"_s), u"MIT-MAGIC-COOKIE-1"_s, cookie});
