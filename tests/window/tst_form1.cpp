@@ -126,6 +126,7 @@ private:
     QWidget *clickToOpen(QWidget *widget, const QPoint &at, Qt::MouseButton button);
     QString clipboardFromOutside();
     void quietenFrames();
+    static bool hidingRaces();
     int visibleOptions() const;
     int checkedOption() const;
 
@@ -178,6 +179,21 @@ void TestForm1::quietenFrames()
     form->setUpdatesEnabled(false);
     QWindow *window = form->windowHandle();
     QVERIFY(fixture::updateDelivered(window));
+#endif
+}
+
+// Qt 6.4.2's Wayland plugin can still abort as a window is hidden on Escape, its frames quiet,
+// while its event thread handles that window's events ("wl_proxy_unref: Assertion
+// 'proxy->refcount > 0'", once in about 30 loaded asan runs of window.wayland). The program never
+// hides its window there: a close ends its event loop (startup.cpp's EndOnClose), and
+// wayland.close-at-frame.escape checks that Escape so ends it, with status 0. Fixed in Qt 6.4.3
+// with the frame race (qtwayland eaa7c263).
+bool TestForm1::hidingRaces()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
+    return QGuiApplication::platformName() == "wayland"_L1;
+#else
+    return false;
 #endif
 }
 
@@ -501,6 +517,8 @@ void TestForm1::escapeCloses_data()
 
 void TestForm1::escapeCloses()
 {
+    if (hidingRaces())
+        QSKIP("hiding a window races Qt 6.4.2's Wayland event thread");
     QFETCH(QString, control);
     pickByKeyboard(distancia);
     QWidget *target = control == "Form1"_L1 ? form.get() : form->findChild<QWidget *>(control);
@@ -519,6 +537,8 @@ void TestForm1::escapeInOpenListClosesTheListOnly()
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
     QVERIFY(form->isVisible());
+    if (hidingRaces())
+        return;
     quietenFrames();
     QTest::keyClick(form->CUni, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
@@ -865,6 +885,8 @@ void TestForm1::keyboardAloneAcrossPicks()
     QCOMPARE(QApplication::focusWidget(), form->OPUni[0]);
     press(Qt::Key_Space);
     QCOMPARE(form->R->text(), u"-12.2222222222222 °C"_s);
+    if (hidingRaces())
+        return;
     quietenFrames();
     press(Qt::Key_Escape);
     QVERIFY(!form->isVisible());
