@@ -2,7 +2,7 @@
 #include "pictures.h"
 
 #include <optional>
-#include <utility> // std::move
+#include <utility> // std::pair
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +16,6 @@ struct Request
     bool operator==(const Request &) const = default;
 };
 
-std::optional<std::pair<Request, Images>> readAhead;
 std::optional<std::pair<Request, Pictures>> last;
 
 Pictures fromImages(const Images &images)
@@ -44,21 +43,16 @@ Images read(QSize bannerBox, qreal ratio)
     return images;
 }
 
-void keep(QSize bannerBox, qreal ratio, Images images)
+void keep(QSize bannerBox, qreal ratio, const Images &images)
 {
-    readAhead.emplace(Request{bannerBox, ratio}, std::move(images));
+    last.emplace(Request{bannerBox, ratio}, fromImages(images));
 }
 
 const Pictures &forScreen(QSize bannerBox, qreal ratio)
 {
     const Request request{bannerBox, ratio};
-    if (!last || last->first != request) {
-        if (readAhead && readAhead->first == request)
-            last.emplace(request, fromImages(readAhead->second));
-        else
-            last.emplace(request, fromImages(read(bannerBox, ratio)));
-        readAhead.reset();
-    }
+    if (!last || last->first != request)
+        last.emplace(request, fromImages(read(bannerBox, ratio)));
     return last->second;
 }
 

@@ -22,8 +22,8 @@ struct Images
 
 // The images for a banner box of `bannerBox` pixels at `ratio` device pixels per pixel.
 Images read(QSize bannerBox, qreal ratio);
-// Keeps `images`, read ahead for that box and ratio, as the next forScreen's pictures.
-void keep(QSize bannerBox, qreal ratio, Images images);
+// Makes the pictures of `images`, read ahead for that box and ratio, for forScreen to give.
+void keep(QSize bannerBox, qreal ratio, const Images &images);
 // The pictures for a banner box of `bannerBox` pixels at `ratio` device pixels per pixel. The
 // last ones made are kept: asking again for the same box and ratio reads nothing.
 const Pictures &forScreen(QSize bannerBox, qreal ratio);

@@ -308,7 +308,7 @@ void configureApplication(QApplication &application)
     appearance::setApplicationStyle(application);
     awaitFontconfig();
     pictureReader.join();
-    pictures::keep(Form1::imageSize(), ratio, std::move(images));
+    pictures::keep(Form1::imageSize(), ratio, images);
     appearance::setApplicationFont();
     endOnTerm(application);
     endOnCloseWithoutRace(application);
